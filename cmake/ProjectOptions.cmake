@@ -1,0 +1,24 @@
+# Option targets that every project target links PRIVATE: warnings and sanitizers.
+
+add_library(kestav_warnings INTERFACE)
+target_compile_options(kestav_warnings INTERFACE
+  -Wall                 # the common set
+  -Wextra               # and the less common one
+  -Wpedantic            # no compiler extensions by accident
+  -Wshadow              # a local that hides a member or another local
+  -Wconversion          # implicit narrowing, float to int above all
+  -Wold-style-cast      # casts say which kind they are
+  -Woverloaded-virtual  # an overload that hides a virtual operation
+  # -Wnon-virtual-dtor is left out on purpose: the SDK's plug-in base class
+  # has virtual operations and a destructor that is deliberately not virtual.
+  $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:-Werror>)
+
+add_library(kestav_options INTERFACE)
+if(KESTAV_SANITIZE)
+  set(_kestav_sanitizers
+    -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  target_compile_options(kestav_options INTERFACE ${_kestav_sanitizers})
+  target_link_options(kestav_options INTERFACE ${_kestav_sanitizers})
+endif()

@@ -1,0 +1,29 @@
+// Which match ends get a screenshot, from the capture mode and the UTC clock.
+#pragma once
+
+namespace kestav {
+
+// True when `hour` (UTC, 0 to 23) lies in the one-hour capture window, which
+// starts at 02:00 and moves to 03:00 when `seasonOffset` is 1.
+constexpr bool insideCaptureWindow(int hour, int seasonOffset) noexcept {
+  return seasonOffset + 2 <= hour && hour < seasonOffset + 3;
+}
+
+// The capture decision. `mode` is compared as the float it is: 1 captures
+// always; anything up to 3 (0, 2, 3, fractions, negatives) on Tuesdays and
+// Thursdays in the window; 4 on Fridays in the window; anything else, and a
+// value that is not a number, never. `weekday` counts from 0 for Sunday.
+constexpr bool capturesAt(float mode, int weekday, int hour, int seasonOffset) noexcept {
+  constexpr int kTuesday = 2;
+  constexpr int kThursday = 4;
+  constexpr int kFriday = 5;
+  if (mode == 1.0F) return true;
+  if (mode <= 3.0F) {
+    return (weekday == kTuesday || weekday == kThursday) &&
+           insideCaptureWindow(hour, seasonOffset);
+  }
+  if (mode == 4.0F) return weekday == kFriday && insideCaptureWindow(hour, seasonOffset);
+  return false;
+}
+
+}  // namespace kestav

@@ -1,0 +1,37 @@
+// The plug-in object: captures a screenshot after a match end, by the rules
+// its three console variables set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pluginsdk/BakkesModPlugin.h"
+
+// The game function whose call marks the moment a match has a winner.
+inline constexpr const char* kMatchWinnerEvent =
+    "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
+
+class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
+ public:
+  // Registers the console variables and subscribes to the match-winner event.
+  void onLoad() override;
+  // Ends the subscription; the console variables stay.
+  void onUnload() override;
+
+  // A match has a winner: logs the season lines, and schedules the screenshot
+  // keys when the capture mode, weekday and hour say so.
+  void onMatchWinnerSet(std::string eventName);
+
+  // 0 when the current UTC date lies from the Sunday after March 8 up to the
+  // day before the Sunday after November 1, else 1. Logs the three instants
+  // it compares.
+  std::int32_t seasonHourOffset();
+
+  // Sends the key sequence that `screenshot_button` chooses.
+  void sendScreenshotKeys();
+
+  // The capture delay in whole seconds, as last scheduled.
+  std::int32_t screenshotDelay = 0;
+  // The key-sequence code, as last sent.
+  std::int32_t screenshotButton = 0;
+};

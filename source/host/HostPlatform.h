@@ -1,0 +1,45 @@
+// What the host needs from the machine it runs on: the UTC clock the module
+// reads, its time zone and keyboard layout, and a view of the keys it sends.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kestav::host {
+
+struct KeyEvent {
+  std::uint8_t virtualKey = 0;
+  std::uint8_t scanCode = 0;
+  std::uint32_t flags = 0;  // keybd_event flags: 0x2 release, 0x1 extended
+  std::uintptr_t extraInfo = 0;
+
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// True where the host owns the clock the module reads (not on Windows, where
+// the module reads the system clock).
+bool hasVirtualClock() noexcept;
+// The UTC clock the module reads, in milliseconds since 1970.
+std::int64_t utcClockMillis();
+void setUtcClockMillis(std::int64_t epochMillis);
+
+// The zone that the runtime's local-time normalisation follows.
+void setTimeZone(const std::string& zone);
+// True when the zone is one the machine knows.
+bool knownTimeZone(const std::string& zone);
+
+// "us" or "none"; false for a layout the platform cannot switch to.
+bool setKeyboardLayout(std::string_view name);
+
+// Starts passing every key event the module sends to `sink`.
+void watchKeys(std::function<void(const KeyEvent&)> sink);
+// Delivers the key events sent so far that have not reached the sink yet.
+void collectKeys();
+
+// The module file that sits beside the running host.
+std::filesystem::path defaultModulePath();
+
+}  // namespace kestav::host

@@ -1,0 +1,104 @@
+// Loads a plug-in module, checks its record, and runs the plug-in's life.
+#include "PluginLoader.h"
+
+#include <system_error>
+#include <utility>
+
+namespace kestav::host {
+namespace {
+
+std::filesystem::path absoluteModulePath(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) {
+    throw LoadError("no plug-in module at " + path.string());
+  }
+  if (std::filesystem::is_directory(status)) {
+    throw LoadError(path.string() + " is a folder, not a plug-in module");
+  }
+  // A bare name would send the loader searching the library path.
+  return std::filesystem::absolute(path, error);
+}
+
+DynamicLibrary openLibrary(const std::filesystem::path& path) {
+  try {
+    return DynamicLibrary(path);
+  } catch (const std::runtime_error& error) {
+    throw LoadError("cannot load " + path.string() + ": " + error.what());
+  }
+}
+
+void checkRecord(const PluginExportRecord& record, const std::string& where) {
+  if (record.sdkVersion != kPluginSdkVersion) {
+    throw LoadError(where + " was built for SDK version " +
+                    std::to_string(record.sdkVersion) + ", this host speaks " +
+                    std::to_string(kPluginSdkVersion));
+  }
+  if (record.pluginClassName == nullptr || record.displayName == nullptr ||
+      record.versionText == nullptr || record.sourceFilePath == nullptr) {
+    throw LoadError(where + " has an incomplete 'exports' record: a text is missing");
+  }
+  if (record.createEntry == nullptr || record.destroyEntry == nullptr) {
+    throw LoadError(where + " has an incomplete 'exports' record: an entry point is missing");
+  }
+}
+
+}  // namespace
+
+PluginModule::PluginModule(const std::filesystem::path& path)
+    : path_(absoluteModulePath(path)), library_(openLibrary(path_)) {
+  const std::string where = path_.filename().string();
+  record_ = static_cast<const PluginExportRecord*>(library_.symbol("exports"));
+  if (record_ == nullptr) {
+    throw LoadError(where + " is not a plug-in module: it exports no 'exports' record");
+  }
+  checkRecord(*record_, where);
+  getPlugin_ = reinterpret_cast<std::uintptr_t (*)()>(library_.symbol("getPlugin"));
+  deleteMe_ = reinterpret_cast<void (*)()>(library_.symbol("deleteMe"));
+  if (getPlugin_ == nullptr || deleteMe_ == nullptr) {
+    throw LoadError(where + " is not a plug-in module: it exports no getPlugin or deleteMe");
+  }
+  if (getPlugin_ != record_->createEntry || deleteMe_ != record_->destroyEntry) {
+    throw LoadError(where + " has an 'exports' record whose entries are not getPlugin and deleteMe");
+  }
+}
+
+PluginHandle* PluginModule::getPlugin() const {
+  return reinterpret_cast<PluginHandle*>(getPlugin_());
+}
+
+void PluginModule::deleteMe() const { deleteMe_(); }
+
+LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session)
+    : session_(session), module_(path) {
+  const PluginHandle* handle = module_.getPlugin();
+  if (handle == nullptr || !*handle) {
+    throw LoadError(module_.path().filename().string() + " created no plug-in object");
+  }
+  plugin_ = *handle;
+  id_ = session_.newPluginId();
+  plugin_->cvarManagerRef = session_.makeCvarManager(id_);
+  plugin_->gameWrapperRef = session_.makeGameWrapper(id_);
+  try {
+    plugin_->onLoad();
+  } catch (...) {
+    session_.dropPlugin(id_);
+    plugin_.reset();
+    module_.deleteMe();
+    throw;
+  }
+}
+
+LoadedPlugin::~LoadedPlugin() { unload(); }
+
+sdk::HostSession::Dropped LoadedPlugin::unload() {
+  if (!plugin_) return {};
+  plugin_->onUnload();
+  const sdk::HostSession::Dropped dropped = session_.dropPlugin(id_);
+  plugin_.reset();
+  module_.deleteMe();
+  module_.close();
+  return dropped;
+}
+
+}  // namespace kestav::host

@@ -1,0 +1,24 @@
+// A value handle to one console variable of the host.
+#pragma once
+
+#include "pluginsdk/Export.h"
+
+namespace kestav::sdk {
+struct ConsoleVariable;
+}
+
+class PLUGINSDK_API CVarWrapper {
+ public:
+  // `variable` is borrowed from the host session; null for a name that is not
+  // registered, whose value reads as 0.
+  explicit CVarWrapper(kestav::sdk::ConsoleVariable* variable) noexcept
+      : variable_(variable) {}
+
+  // The current value as a 32-bit float.
+  [[nodiscard]] float getFloatValue() const;
+
+  [[nodiscard]] bool isNull() const noexcept { return variable_ == nullptr; }
+
+ private:
+  kestav::sdk::ConsoleVariable* variable_;
+};

@@ -1,0 +1,38 @@
+// A plug-in's access to game events and to timed actions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "pluginsdk/Export.h"
+
+namespace kestav::sdk {
+class HostSession;
+using PluginId = std::uint32_t;
+}  // namespace kestav::sdk
+
+class PLUGINSDK_API GameWrapper {
+ public:
+  // The session is borrowed: the wrapper must not outlive it.
+  GameWrapper(kestav::sdk::HostSession& session,
+              kestav::sdk::PluginId owner) noexcept
+      : session_(&session), owner_(owner) {}
+
+  // Runs `callback` (copied) with the event's name each time the named game
+  // function runs, until UnhookEvent or until the plug-in is unloaded.
+  void HookEvent(std::string eventName,
+                 std::function<void(std::string eventName)> callback);
+
+  // Ends every subscription of this plug-in to the named game function.
+  void UnhookEvent(std::string eventName);
+
+  // Runs `action` (copied) once, `delaySeconds` from now on the host's clock,
+  // unless the plug-in is unloaded first. A delay that is negative or not a
+  // number counts as 0; an infinite one never falls due.
+  void SetTimeout(std::function<void(GameWrapper*)> action, float delaySeconds);
+
+ private:
+  kestav::sdk::HostSession* session_;
+  kestav::sdk::PluginId owner_;
+};

@@ -1,0 +1,122 @@
+// The host's side of the SDK: console variables, event hooks, timeouts on the
+// host's clock and the console, which the wrappers given to plug-ins act on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pluginsdk/CVarManagerWrapper.h"
+#include "pluginsdk/Export.h"
+#include "pluginsdk/GameWrapper.h"
+
+namespace kestav::sdk {
+
+using PluginId = std::uint32_t;
+
+struct ConsoleVariable {
+  std::string name;
+  std::string defaultText;
+  std::string description;
+  bool searchable = false;
+  bool hasMin = false;
+  float min = 0.0F;
+  bool hasMax = false;
+  float max = 0.0F;
+  bool saveToConfig = false;
+  float value = 0.0F;
+};
+
+enum class SetOutcome {
+  set,         // stored as given
+  clamped,     // stored, moved to the nearer bound
+  notANumber,  // refused: not a finite number; the value is unchanged
+  unknown,     // no variable of that name
+};
+
+struct SetResult {
+  SetOutcome outcome;
+  float value;  // the value the variable holds afterwards
+};
+
+// What the session reports to whoever drives it. Every call happens inside
+// the session call that caused it.
+class HostObserver {
+ public:
+  virtual ~HostObserver() = default;
+  virtual void consoleLine(PluginId /*owner*/, const std::string& /*text*/) {}
+  virtual void variableRegistered(const ConsoleVariable& /*variable*/) {}
+  virtual void timeoutSet(PluginId /*owner*/, float /*delaySeconds*/) {}
+  // A timeout's action has just returned.
+  virtual void timeoutRan(PluginId /*owner*/) {}
+  // The session's clock has moved to `nowSeconds`.
+  virtual void clockMoved(double /*nowSeconds*/) {}
+};
+
+class PLUGINSDK_API HostSession {
+ public:
+  HostSession();
+  ~HostSession();
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // Borrowed until replaced; null for none.
+  void setObserver(HostObserver* observer) noexcept;
+
+  // A fresh identity for a plug-in, and the wrappers it is handed. The
+  // wrappers borrow the session and must not outlive it.
+  PluginId newPluginId() noexcept;
+  std::shared_ptr<CVarManagerWrapper> makeCvarManager(PluginId owner);
+  std::shared_ptr<GameWrapper> makeGameWrapper(PluginId owner);
+
+  // Console variables, in registration order. Pointers stay valid for the
+  // session's lifetime.
+  [[nodiscard]] ConsoleVariable* findVariable(std::string_view name) const;
+  [[nodiscard]] std::vector<const ConsoleVariable*> variables() const;
+  // Sets a value from user text, clamped to the variable's bounds; text that
+  // is not a finite number is refused.
+  SetResult setVariable(std::string_view name, std::string_view text);
+  // Sets a value as given, bypassing bounds and checks (for tests and
+  // fuzzing, which must reach values the console refuses).
+  bool setVariableRaw(std::string_view name, float value);
+
+  // Runs every callback hooked to the game function `name`, in the order they
+  // were hooked, and returns how many ran.
+  std::size_t runEvent(const std::string& name);
+  [[nodiscard]] std::size_t hookCount(std::string_view name) const;
+
+  // The session's clock, in seconds since the session began.
+  [[nodiscard]] double nowSeconds() const noexcept;
+  [[nodiscard]] std::size_t pendingTimeouts() const noexcept;
+  [[nodiscard]] std::size_t pendingTimeouts(PluginId owner) const;
+  // Moves the clock forward, running the timeouts that fall due on the way,
+  // earliest first, ties in the order they were set. Returns how many ran.
+  std::size_t advance(double seconds);
+
+  struct Dropped {
+    std::size_t hooks = 0;
+    std::size_t timeouts = 0;
+  };
+  // Forgets every hook and pending timeout of a plug-in, so that none of its
+  // code runs after it is unloaded.
+  Dropped dropPlugin(PluginId owner);
+
+  // Called by the wrappers.
+  CVarWrapper registerVariable(ConsoleVariable variable);
+  void log(PluginId owner, std::string text);
+  void hook(PluginId owner, std::string eventName,
+            std::function<void(std::string)> callback);
+  void unhook(PluginId owner, std::string_view eventName);
+  void schedule(PluginId owner, GameWrapper* wrapper,
+                std::function<void(GameWrapper*)> action, float delaySeconds);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kestav::sdk

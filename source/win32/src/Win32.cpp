@@ -1,0 +1,93 @@
+// The Win32 stand-in: keyboard input and calendar time behind the host's controls.
+#include "win32/Win32.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "win32/Controls.h"
+
+namespace {
+
+struct StandInState {
+  std::int64_t clockMillis = 0;
+  kestav::win32::KeyboardLayout layout = kestav::win32::KeyboardLayout::us;
+  std::function<void(const kestav::win32::KeyEvent&)> keySink;
+};
+
+StandInState& state() {
+  static StandInState instance;
+  return instance;
+}
+
+constexpr SHORT kNoKey = -1;
+constexpr SHORT kShift = 0x0100;
+
+// The United States layout, for the characters a plug-in may look up.
+SHORT usKeyFor(WCHAR ch) {
+  if (ch >= L'A' && ch <= L'Z') return static_cast<SHORT>(kShift | ch);
+  if (ch >= L'a' && ch <= L'z') return static_cast<SHORT>(ch - L'a' + L'A');
+  if (ch >= L'0' && ch <= L'9') return static_cast<SHORT>(ch);
+  if (ch == L' ') return 0x20;
+  return kNoKey;
+}
+
+}  // namespace
+
+namespace kestav::win32 {
+
+void setClockMillis(std::int64_t epochMillis) noexcept {
+  state().clockMillis = epochMillis;
+}
+
+std::int64_t clockMillis() noexcept { return state().clockMillis; }
+
+void setKeyboardLayout(KeyboardLayout layout) noexcept { state().layout = layout; }
+
+void setTimeZone(const std::string& zone) {
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+}
+
+void setKeySink(std::function<void(const KeyEvent&)> sink) {
+  state().keySink = std::move(sink);
+}
+
+}  // namespace kestav::win32
+
+extern "C" {
+
+void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo) {
+  const auto& sink = state().keySink;
+  if (sink) sink(kestav::win32::KeyEvent{bVk, bScan, dwFlags, dwExtraInfo});
+}
+
+SHORT VkKeyScanW(WCHAR ch) {
+  return state().layout == kestav::win32::KeyboardLayout::us ? usKeyFor(ch) : kNoKey;
+}
+
+__time64_t _time64(__time64_t* destTime) {
+  const std::int64_t millis = state().clockMillis;
+  // Whole seconds, rounded down also before 1970.
+  const __time64_t seconds = millis / 1000 - (millis % 1000 < 0 ? 1 : 0);
+  if (destTime != nullptr) *destTime = seconds;
+  return seconds;
+}
+
+errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
+  if (tmDest == nullptr) return EINVAL;
+  const auto invalid = [tmDest] {
+    tmDest->tm_sec = tmDest->tm_min = tmDest->tm_hour = -1;
+    tmDest->tm_mday = tmDest->tm_mon = tmDest->tm_year = -1;
+    tmDest->tm_wday = tmDest->tm_yday = tmDest->tm_isdst = -1;
+    return EINVAL;
+  };
+  if (sourceTime == nullptr || *sourceTime < 0) return invalid();
+  const std::time_t seconds = *sourceTime;
+  if (::gmtime_r(&seconds, tmDest) == nullptr) return invalid();
+  return 0;
+}
+
+__time64_t _mktime64(struct tm* timeptr) { return ::mktime(timeptr); }
+
+}  // extern "C"
