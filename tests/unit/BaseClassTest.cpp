@@ -1,0 +1,109 @@
+// The SDK base class's member code that the module carries: how copies,
+// moves, assignments and destruction treat the two shared handles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pluginsdk/BakkesModPlugin.h"
+#include "pluginsdk/HostSession.h"
+
+namespace kestav::test {
+namespace {
+
+using BakkesMod::Plugin::BakkesModPlugin;
+
+class BaseClassTest : public ::testing::Test {
+ protected:
+  // A handle pair whose release is recorded as "<tag> console" / "<tag> game".
+  void fill(BakkesModPlugin& plugin, const std::string& tag) {
+    plugin.cvarManagerRef = std::shared_ptr<CVarManagerWrapper>(
+        new CVarManagerWrapper(session, 1), [this, tag](CVarManagerWrapper* wrapper) {
+          onRelease(tag + " console");
+          delete wrapper;
+        });
+    plugin.gameWrapperRef = std::shared_ptr<GameWrapper>(
+        new GameWrapper(session, 1), [this, tag](GameWrapper* wrapper) {
+          onRelease(tag + " game");
+          delete wrapper;
+        });
+  }
+
+  void onRelease(const std::string& what) {
+    releases.push_back(what);
+    if (releaseCheck) releaseCheck();
+  }
+
+  sdk::HostSession session;
+  std::vector<std::string> releases;
+  std::function<void()> releaseCheck;
+};
+
+TEST_F(BaseClassTest, DefaultObjectHasEmptyHandlesAndDoesNothingOnLoadOrUnload) {
+  BakkesModPlugin plugin;
+  EXPECT_FALSE(plugin.cvarManagerRef);
+  EXPECT_FALSE(plugin.gameWrapperRef);
+  plugin.onLoad();
+  plugin.onUnload();
+  EXPECT_EQ(session.variables().size(), 0U);
+}
+
+TEST_F(BaseClassTest, CopySharesBothHandlesAndMoveTakesThemOver) {
+  BakkesModPlugin source;
+  fill(source, "a");
+  {
+    const BakkesModPlugin copy(source);
+    EXPECT_EQ(copy.cvarManagerRef, source.cvarManagerRef);
+    EXPECT_EQ(source.gameWrapperRef.use_count(), 2);
+  }
+  EXPECT_EQ(source.gameWrapperRef.use_count(), 1);
+
+  CVarManagerWrapper* console = source.cvarManagerRef.get();
+  const BakkesModPlugin moved(std::move(source));
+  EXPECT_EQ(moved.cvarManagerRef.get(), console);
+  EXPECT_FALSE(source.cvarManagerRef);  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(source.gameWrapperRef);
+  EXPECT_TRUE(releases.empty());
+}
+
+TEST_F(BaseClassTest, DestructorReleasesGameThenConsole) {
+  {
+    BakkesModPlugin plugin;
+    fill(plugin, "a");
+  }
+  EXPECT_EQ(releases, (std::vector<std::string>{"a game", "a console"}));
+}
+
+TEST_F(BaseClassTest, AssignmentsStoreTheNewHandleBeforeReleasingTheOld) {
+  for (const bool byMove : {false, true}) {
+    SCOPED_TRACE(byMove ? "move assignment" : "copy assignment");
+    releases.clear();
+    BakkesModPlugin target;
+    BakkesModPlugin source;
+    fill(target, "old");
+    fill(source, "new");
+    CVarManagerWrapper* newConsole = source.cvarManagerRef.get();
+    GameWrapper* newGame = source.gameWrapperRef.get();
+    std::vector<bool> storedFirst;
+    releaseCheck = [&] {
+      const bool consoleStored = target.cvarManagerRef.get() == newConsole;
+      const bool gameStored = target.gameWrapperRef.get() == newGame;
+      storedFirst.push_back(releases.back() == "old console" ? consoleStored : gameStored);
+    };
+
+    BakkesModPlugin& result = byMove ? (target = std::move(source)) : (target = source);
+    releaseCheck = nullptr;
+
+    EXPECT_EQ(&result, &target);
+    EXPECT_EQ(releases, (std::vector<std::string>{"old console", "old game"}));
+    EXPECT_EQ(storedFirst, (std::vector<bool>{true, true}));
+    EXPECT_EQ(target.cvarManagerRef.get(), newConsole);
+    EXPECT_EQ(target.gameWrapperRef.get(), newGame);
+    EXPECT_EQ(target.cvarManagerRef.use_count(), byMove ? 1 : 2);
+  }
+}
+
+}  // namespace
+}  // namespace kestav::test

@@ -1,0 +1,209 @@
+// The match-end capture through the real module: the decision against an
+// independent calendar oracle, and when the settings are read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace kestav::test {
+namespace {
+
+using namespace std::chrono;
+
+// When each mode captures, written as the user-facing table: which weekdays,
+// and whether only in the capture window.
+enum class Days { every, tuesdayThursday, friday, none };
+
+Days daysFor(float mode) {
+  if (std::isnan(mode)) return Days::none;
+  if (mode == 1.0F) return Days::every;
+  if (mode == 4.0F) return Days::friday;
+  return mode <= 3.0F ? Days::tuesdayThursday : Days::none;
+}
+
+// The capture hour in UTC: 02 from the Sunday after March 8 up to the day
+// before the Sunday after November 1, else 03, computed with <chrono>.
+int captureHour(year_month_day date) {
+  const auto sundayAfter = [](year_month_day from) {
+    const sys_days day{from};
+    return day + days{7 - weekday{day}.c_encoding()};
+  };
+  const sys_days march = sundayAfter(date.year() / March / 8);
+  const sys_days november = sundayAfter(date.year() / November / 1);
+  const sys_days today{date};
+  return today >= march && today < november ? 2 : 3;
+}
+
+bool oracleCaptures(float mode, sys_days day, int hour) {
+  const weekday wd{day};
+  const bool inWindow = hour == captureHour(year_month_day{day});
+  switch (daysFor(mode)) {
+    case Days::every:
+      return true;
+    case Days::tuesdayThursday:
+      return (wd == Tuesday || wd == Thursday) && inWindow;
+    case Days::friday:
+      return wd == Friday && inWindow;
+    case Days::none:
+      return false;
+  }
+  return false;
+}
+
+class CaptureTest : public LoadedPluginTest {
+ protected:
+  // Fires one match end and returns how many timeouts it set.
+  std::size_t matchEndAt(std::int64_t epochMillis) {
+    setClock(epochMillis);
+    const std::size_t before = timeouts.size();
+    consoleLines.clear();
+    matchEnd();
+    return timeouts.size() - before;
+  }
+};
+
+TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
+  // 2026: March 8 and November 1 are Sundays; 2027: an ordinary year; 2028: a
+  // leap year.
+  const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F, 3.5F, 4.0F, 5.0F,
+                          std::numeric_limits<float>::quiet_NaN()};
+  for (const int y : {2026, 2027, 2028}) {
+    const sys_days first{year{y} / January / 1};
+    const sys_days last{year{y} / December / 31};
+    for (sys_days day = first; day <= last; day += days{1}) {
+      for (int hour = 0; hour < 24; ++hour) {
+        const std::int64_t instant =
+            duration_cast<milliseconds>((day + hours{hour} + minutes{30}).time_since_epoch())
+                .count();
+        for (const float mode : kModes) {
+          set("autoscreenshot_enabled", mode);
+          const std::size_t scheduled = matchEndAt(instant);
+          const bool expected = oracleCaptures(mode, day, hour);
+          if (scheduled != (expected ? 1U : 0U)) {
+            ADD_FAILURE() << "mode " << mode << " at day " << day.time_since_epoch().count()
+                          << " of 1970, " << hour << ":30 UTC, set " << scheduled << " timeouts, expected " << expected;
+          }
+          ASSERT_EQ(consoleLines.size(), 3U);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CaptureTest, WindowIncludesItsStartAndExcludesItsEnd) {
+  struct Case {
+    std::int64_t instant;
+    bool captures;
+  };
+  // Tuesdays: 15 June 2027 in summer (02:00-02:59), 12 January 2027 in winter.
+  const Case kCases[] = {
+      {utcMillis(2027, 6, 15, 1, 59, 59), false}, {utcMillis(2027, 6, 15, 2, 0, 0), true},
+      {utcMillis(2027, 6, 15, 2, 59, 59), true},  {utcMillis(2027, 6, 15, 3, 0, 0), false},
+      {utcMillis(2027, 1, 12, 2, 59, 59), false}, {utcMillis(2027, 1, 12, 3, 0, 0), true},
+      {utcMillis(2027, 1, 12, 3, 59, 59), true},  {utcMillis(2027, 1, 12, 4, 0, 0), false},
+  };
+  set("autoscreenshot_enabled", 2.0F);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.instant);
+    EXPECT_EQ(matchEndAt(c.instant), c.captures ? 1U : 0U);
+  }
+}
+
+TEST_F(CaptureTest, EveryMatchEndLogsTheThreeTimeLinesWhateverTheMode) {
+  for (const float mode : {1.0F, 2.0F, 5.0F, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(mode);
+    set("autoscreenshot_enabled", mode);
+    matchEndAt(utcMillis(2027, 6, 16, 12, 0));
+    ASSERT_EQ(consoleLines.size(), 3U);
+    EXPECT_EQ(consoleLines[0], "Current time: 2027-06-16 12:00 3");
+    EXPECT_EQ(consoleLines[1], "March time: 2027-03-14 12:00 0");
+    EXPECT_EQ(consoleLines[2], "November time: 2027-11-07 12:00 0");
+  }
+}
+
+TEST_F(CaptureTest, DelayIsTruncatedToWholeSecondsWithAFallbackForUnusableValues) {
+  struct Case {
+    float delay;
+    std::int32_t stored;
+  };
+  const Case kCases[] = {
+      {15.0F, 15},
+      {15.9F, 15},
+      {0.0F, 0},
+      {59.99F, 59},
+      {60.0F, 60},
+      {std::numeric_limits<float>::quiet_NaN(), 15},
+      {std::numeric_limits<float>::infinity(), 15},
+      {1e10F, 15},
+      {-1e10F, 15},
+  };
+  set("autoscreenshot_enabled", 1.0F);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.delay);
+    set("screenshot_delay", c.delay);
+    timeouts.clear();
+    matchEndAt(utcMillis(2027, 6, 16, 12, 0));
+    ASSERT_EQ(timeouts.size(), 1U);
+    EXPECT_EQ(timeouts[0], static_cast<float>(c.stored));
+    EXPECT_EQ(object().screenshotDelay, c.stored);
+  }
+}
+
+TEST_F(CaptureTest, DelayIsReadAtTheMatchEndAndTheButtonWhenTheKeysGoOut) {
+  set("autoscreenshot_enabled", 1.0F);
+  set("screenshot_delay", 15.0F);
+  set("screenshot_button", 1.0F);
+  matchEndAt(utcMillis(2027, 6, 16, 12, 0));
+  set("screenshot_delay", 60.0F);  // too late for this capture
+  set("screenshot_button", 3.0F);  // in time for it
+  wait(14.0);
+  EXPECT_TRUE(keys.events.empty());
+  wait(1.0);
+  ASSERT_EQ(keys.events.size(), 2U);
+  EXPECT_EQ(keys.events[0].virtualKey, 0x2C);
+  EXPECT_EQ(object().screenshotButton, 3);
+}
+
+TEST_F(CaptureTest, TwoMatchEndsWithinOneDelaySendTwoSequences) {
+  set("autoscreenshot_enabled", 1.0F);
+  matchEndAt(utcMillis(2027, 6, 16, 12, 0));
+  wait(5.0);
+  matchEnd();
+  wait(9.0);
+  EXPECT_TRUE(keys.events.empty());
+  wait(1.0);
+  EXPECT_EQ(keys.events.size(), 2U);
+  wait(5.0);
+  EXPECT_EQ(keys.events.size(), 4U);
+}
+
+TEST_F(CaptureTest, ModeChangeAppliesFromTheNextMatchEnd) {
+  set("autoscreenshot_enabled", 1.0F);
+  EXPECT_EQ(matchEndAt(utcMillis(2027, 6, 16, 12, 0)), 1U);
+  set("autoscreenshot_enabled", 5.0F);
+  EXPECT_EQ(matchEndAt(utcMillis(2027, 6, 16, 12, 1)), 0U);
+}
+
+TEST_F(CaptureTest, AfterUnloadNothingRunsAndAPendingCaptureSendsNothing) {
+  set("autoscreenshot_enabled", 1.0F);
+  matchEndAt(utcMillis(2027, 6, 16, 12, 0));
+  ASSERT_EQ(session.pendingTimeouts(), 1U);
+
+  const sdk::HostSession::Dropped dropped = plugin->unload();
+  EXPECT_EQ(dropped.timeouts, 1U);
+  EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
+
+  consoleLines.clear();
+  EXPECT_EQ(session.runEvent(kMatchWinnerEvent), 0U);
+  wait(60.0);
+  EXPECT_TRUE(consoleLines.empty());
+  EXPECT_TRUE(keys.events.empty());
+}
+
+}  // namespace
+}  // namespace kestav::test

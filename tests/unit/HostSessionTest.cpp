@@ -1,0 +1,140 @@
+// The host-side state behind the SDK: console values, hooks and timeouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pluginsdk/HostSession.h"
+
+namespace kestav::test {
+namespace {
+
+using sdk::SetOutcome;
+
+class HostSessionTest : public ::testing::Test {
+ protected:
+  HostSessionTest() {
+    const sdk::PluginId id = session.newPluginId();
+    console = session.makeCvarManager(id);
+    game = session.makeGameWrapper(id);
+    console->registerCvar("screenshot_delay", "15", "", true, true, 0.0F, true, 60.0F, true);
+  }
+
+  sdk::HostSession session;
+  std::shared_ptr<CVarManagerWrapper> console;
+  std::shared_ptr<GameWrapper> game;
+};
+
+TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNumber) {
+  struct Case {
+    const char* text;
+    SetOutcome outcome;
+    float value;
+  };
+  const Case kCases[] = {
+      {"20", SetOutcome::set, 20.0F},     {"59.99", SetOutcome::set, 59.99F},
+      {"0", SetOutcome::set, 0.0F},       {"99", SetOutcome::clamped, 60.0F},
+      {"-5", SetOutcome::clamped, 0.0F},  {"1e30", SetOutcome::clamped, 60.0F},
+      {"1e400", SetOutcome::notANumber, 15.0F}, {"abc", SetOutcome::notANumber, 15.0F},
+      {"nan", SetOutcome::notANumber, 15.0F},   {"inf", SetOutcome::notANumber, 15.0F},
+      {"-inf", SetOutcome::notANumber, 15.0F},  {"", SetOutcome::notANumber, 15.0F},
+      {"12abc", SetOutcome::notANumber, 15.0F},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    session.setVariable("screenshot_delay", "15");
+    const sdk::SetResult result = session.setVariable("screenshot_delay", c.text);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.value, c.value);
+    EXPECT_EQ(console->getCvar("screenshot_delay").getFloatValue(), c.value);
+  }
+  EXPECT_EQ(session.setVariable("no_such_variable", "1").outcome, SetOutcome::unknown);
+  EXPECT_TRUE(console->getCvar("no_such_variable").isNull());
+  EXPECT_EQ(console->getCvar("no_such_variable").getFloatValue(), 0.0F);
+}
+
+TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {
+  std::vector<std::string> ran;
+  const auto record = [&ran](std::string name) {
+    return [&ran, name](GameWrapper*) { ran.push_back(name); };
+  };
+  game->SetTimeout(record("b at 5"), 5.0F);
+  game->SetTimeout(record("a at 2"), 2.0F);
+  game->SetTimeout(record("c at 5"), 5.0F);
+  game->SetTimeout(record("now, NaN"), std::nanf(""));
+  game->SetTimeout(record("now, negative"), -3.0F);
+  game->SetTimeout(record("never"), INFINITY);
+
+  EXPECT_EQ(session.advance(0.0), 2U);
+  EXPECT_EQ(session.advance(4.9), 1U);
+  EXPECT_EQ(session.pendingTimeouts(), 3U);
+  EXPECT_EQ(session.advance(0.1), 2U);
+  EXPECT_EQ(ran, (std::vector<std::string>{"now, NaN", "now, negative", "a at 2", "b at 5",
+                                           "c at 5"}));
+  EXPECT_DOUBLE_EQ(session.nowSeconds(), 5.0);
+  EXPECT_EQ(session.pendingTimeouts(), 1U);
+}
+
+TEST_F(HostSessionTest, AnActionSeesTheClockAtItsDeadline) {
+  double seenAt = -1.0;
+  game->SetTimeout([&](GameWrapper* wrapper) {
+    seenAt = session.nowSeconds();
+    EXPECT_EQ(wrapper, game.get());
+  }, 15.0F);
+  session.advance(20.0);
+  EXPECT_DOUBLE_EQ(seenAt, 15.0);
+  EXPECT_DOUBLE_EQ(session.nowSeconds(), 20.0);
+}
+
+TEST_F(HostSessionTest, HooksRunPerEventAndUnhookEndsOnlyThatPluginsSubscription) {
+  const sdk::PluginId other = session.newPluginId();
+  GameWrapper otherGame(session, other);
+  int mine = 0;
+  int theirs = 0;
+  game->HookEvent("Function A", [&](const std::string& name) {
+    EXPECT_EQ(name, "Function A");
+    ++mine;
+  });
+  otherGame.HookEvent("Function A", [&](const std::string&) { ++theirs; });
+
+  EXPECT_EQ(session.runEvent("Function A"), 2U);
+  EXPECT_EQ(session.runEvent("Function B"), 0U);
+  game->UnhookEvent("Function A");
+  EXPECT_EQ(session.runEvent("Function A"), 1U);
+  EXPECT_EQ(mine, 1);
+  EXPECT_EQ(theirs, 2);
+}
+
+TEST_F(HostSessionTest, ACallbackMayUnhookDuringTheEvent) {
+  int calls = 0;
+  game->HookEvent("Function A", [&](const std::string&) {
+    ++calls;
+    game->UnhookEvent("Function A");
+    game->HookEvent("Function A", [&](const std::string&) { ++calls; });
+  });
+  EXPECT_EQ(session.runEvent("Function A"), 1U);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(session.runEvent("Function A"), 1U);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(HostSessionTest, DroppingAPluginForgetsItsHooksAndTimeoutsOnly) {
+  const sdk::PluginId other = session.newPluginId();
+  GameWrapper otherGame(session, other);
+  int ran = 0;
+  game->HookEvent("Function A", [](const std::string&) {});
+  game->SetTimeout([&](GameWrapper*) { ++ran; }, 1.0F);
+  game->SetTimeout([&](GameWrapper*) { ++ran; }, 2.0F);
+  otherGame.SetTimeout([&](GameWrapper*) { ran += 10; }, 1.0F);
+
+  const sdk::HostSession::Dropped dropped = session.dropPlugin(1);
+  EXPECT_EQ(dropped.hooks, 1U);
+  EXPECT_EQ(dropped.timeouts, 2U);
+  session.advance(5.0);
+  EXPECT_EQ(ran, 10);
+  EXPECT_EQ(session.hookCount("Function A"), 0U);
+}
+
+}  // namespace
+}  // namespace kestav::test

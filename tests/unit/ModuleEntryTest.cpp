@@ -1,0 +1,177 @@
+// The module's record, entry points and single plug-in object, through the
+// real module as the host loads it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace kestav::test {
+namespace {
+
+using host::PluginHandle;
+using host::PluginModule;
+
+template <typename T>
+T readAt(const unsigned char* bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
+TEST(ModuleRecord, EveryFieldSitsAtItsOffset) {
+  const PluginModule module(KESTAV_MODULE_PATH);
+  const auto* bytes = static_cast<const unsigned char*>(module.symbol("exports"));
+  ASSERT_NE(bytes, nullptr);
+
+  EXPECT_EQ(readAt<std::int32_t>(bytes, 0), 95);
+  EXPECT_EQ(readAt<std::int32_t>(bytes, 4), 0);
+  EXPECT_STREQ(readAt<const char*>(bytes, 8), KESTAV_MODULE_SOURCE);
+  EXPECT_EQ(readAt<const char*>(bytes, 8)[0], '/') << "the source path is absolute";
+  EXPECT_STREQ(readAt<const char*>(bytes, 16), "KestavAutoScreenshot");
+  EXPECT_STREQ(readAt<const char*>(bytes, 24), "KESTAV Auto Screenshot");
+  EXPECT_STREQ(readAt<const char*>(bytes, 32), "1.2");
+  EXPECT_EQ(readAt<std::int32_t>(bytes, 40), 0);
+  EXPECT_EQ(readAt<std::int32_t>(bytes, 44), 0);
+  EXPECT_EQ(readAt<void*>(bytes, 48), module.symbol("getPlugin"));
+  EXPECT_EQ(readAt<void*>(bytes, 56), module.symbol("deleteMe"));
+  EXPECT_NE(module.symbol("getPlugin"), nullptr);
+  EXPECT_NE(module.symbol("deleteMe"), nullptr);
+}
+
+// Watches the plug-in object's life from outside through the SDK handles the
+// host gives it: the object holds the only other reference to each, and
+// releases game first, then console, when it is destroyed.
+class ObjectWatch {
+ public:
+  ObjectWatch() = default;
+
+  void attachTo(BakkesMod::Plugin::BakkesModPlugin& object) {
+    auto console = std::shared_ptr<CVarManagerWrapper>(
+        new CVarManagerWrapper(session_, 1), [this](CVarManagerWrapper* wrapper) {
+          releases_.emplace_back("console");
+          delete wrapper;
+        });
+    auto game = std::shared_ptr<GameWrapper>(new GameWrapper(session_, 1),
+                                             [this](GameWrapper* wrapper) {
+                                               releases_.emplace_back("game");
+                                               delete wrapper;
+                                             });
+    object.cvarManagerRef = console;
+    object.gameWrapperRef = game;
+    ++attached_;
+  }
+
+  // How many watched objects have been destroyed.
+  [[nodiscard]] int destroyed() const { return static_cast<int>(releases_.size()) / 2; }
+  [[nodiscard]] int alive() const { return attached_ - destroyed(); }
+  [[nodiscard]] const std::vector<std::string>& releases() const { return releases_; }
+
+ private:
+  sdk::HostSession session_;
+  std::vector<std::string> releases_;
+  int attached_ = 0;
+};
+
+class SingletonTest : public ::testing::Test {
+ protected:
+  // The two machine words of the module's shared handle.
+  static std::vector<void*> words(const PluginHandle* handle) {
+    std::vector<void*> both(2);
+    std::memcpy(both.data(), handle, sizeof(void*) * 2);
+    return both;
+  }
+
+  ObjectWatch watch;  // outlives the module, which may release into it
+  PluginModule module{KESTAV_MODULE_PATH};
+};
+
+TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
+  PluginHandle* first = module.getPlugin();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(*first);
+  BakkesMod::Plugin::BakkesModPlugin* object = first->get();
+  watch.attachTo(*object);
+  EXPECT_EQ(module.getPlugin(), first);
+  EXPECT_EQ(module.getPlugin()->get(), object) << "a second call made a new object";
+  EXPECT_EQ(first->use_count(), 1);
+
+  module.deleteMe();
+  EXPECT_EQ(watch.destroyed(), 1);
+  PluginHandle* again = module.getPlugin();
+  EXPECT_EQ(again, first);
+  watch.attachTo(*again->get());
+  EXPECT_EQ(watch.alive(), 1);
+  module.deleteMe();
+  EXPECT_EQ(watch.alive(), 0);
+}
+
+TEST_F(SingletonTest, DeleteMeBeforeAnyObjectAndTwiceIsHarmless) {
+  module.deleteMe();  // nothing to drop yet
+  PluginHandle* handle = module.getPlugin();
+  watch.attachTo(*handle->get());
+  module.deleteMe();
+  module.deleteMe();
+  EXPECT_EQ(watch.destroyed(), 1);
+  EXPECT_EQ(words(handle), (std::vector<void*>{nullptr, nullptr}));
+}
+
+TEST_F(SingletonTest, ObjectReleasesGameWrapperThenConsole) {
+  watch.attachTo(*module.getPlugin()->get());
+  module.deleteMe();
+  EXPECT_EQ(watch.releases(), (std::vector<std::string>{"game", "console"}));
+}
+
+TEST_F(SingletonTest, NewObjectAfterDeleteMeStartsWithZeroFields) {
+  auto& first = static_cast<KestavAutoScreenshot&>(*module.getPlugin()->get());
+  first.screenshotDelay = 42;
+  first.screenshotButton = 3;
+  module.deleteMe();
+
+  auto& fresh = static_cast<KestavAutoScreenshot&>(*module.getPlugin()->get());
+  EXPECT_EQ(fresh.screenshotDelay, 0);
+  EXPECT_EQ(fresh.screenshotButton, 0);
+  EXPECT_FALSE(fresh.cvarManagerRef);
+  EXPECT_FALSE(fresh.gameWrapperRef);
+  module.deleteMe();
+}
+
+TEST_F(SingletonTest, HostCopyKeepsTheObjectAliveAfterDeleteMe) {
+  PluginHandle* handle = module.getPlugin();
+  PluginHandle hostCopy = *handle;
+  watch.attachTo(*hostCopy);
+  EXPECT_EQ(hostCopy.use_count(), 2);
+
+  module.deleteMe();
+  EXPECT_EQ(words(handle), (std::vector<void*>{nullptr, nullptr}));
+  EXPECT_EQ(watch.alive(), 1);
+  EXPECT_EQ(hostCopy.use_count(), 1);
+
+  hostCopy.reset();
+  EXPECT_EQ(watch.alive(), 0);
+}
+
+TEST_F(SingletonTest, UnloadDropsTheReferenceTheHandleStillHolds) {
+  watch.attachTo(*module.getPlugin()->get());
+  module.close();
+  EXPECT_EQ(watch.destroyed(), 1);
+  EXPECT_EQ(dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
+      << "the module stayed in memory, so its clean-up never ran";
+}
+
+TEST_F(SingletonTest, UnloadAfterDeleteMeReleasesNothing) {
+  PluginHandle hostCopy = *module.getPlugin();
+  watch.attachTo(*hostCopy);
+  module.deleteMe();
+  hostCopy.reset();
+  ASSERT_EQ(watch.destroyed(), 1);
+  module.close();
+  EXPECT_EQ(watch.destroyed(), 1);
+}
+
+}  // namespace
+}  // namespace kestav::test

@@ -1,0 +1,147 @@
+// Shared test helpers: a recording host observer, the virtual clock and zone,
+// a key recorder, and the two ways of running the plug-in (in this process,
+// or the real module through the real loader).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "KestavAutoScreenshot.h"
+#include "PluginLoader.h"
+#include "pluginsdk/HostSession.h"
+#include "win32/Controls.h"
+
+namespace kestav::test {
+
+// Milliseconds since 1970 of a UTC instant, computed with <chrono>.
+inline std::int64_t utcMillis(int year, unsigned month, unsigned day, int hour = 0,
+                              int minute = 0, int second = 0) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+  const auto instant = date + hours{hour} + minutes{minute} + seconds{second};
+  return duration_cast<milliseconds>(instant.time_since_epoch()).count();
+}
+
+// Sets the zone of the runtime's local-time normalisation for one scope.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const std::string& zone) {
+    if (const char* previous = std::getenv("TZ")) previous_ = previous;
+    win32::setTimeZone(zone);
+  }
+  ~ScopedTimeZone() {
+    if (previous_) {
+      win32::setTimeZone(*previous_);
+    } else {
+      ::unsetenv("TZ");
+      ::tzset();
+    }
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+struct RecordingObserver : sdk::HostObserver {
+  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
+    consoleLines.push_back(text);
+  }
+  void variableRegistered(const sdk::ConsoleVariable& variable) override {
+    registered.push_back(variable);
+  }
+  void timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) override {
+    timeouts.push_back(delaySeconds);
+  }
+
+  std::vector<std::string> consoleLines;
+  std::vector<sdk::ConsoleVariable> registered;
+  std::vector<float> timeouts;
+};
+
+// Collects every key event the plug-in sends, in the US layout.
+class KeyRecorder {
+ public:
+  KeyRecorder() {
+    win32::setKeyboardLayout(win32::KeyboardLayout::us);
+    win32::setKeySink([this](const win32::KeyEvent& event) { events.push_back(event); });
+  }
+  ~KeyRecorder() { win32::setKeySink({}); }
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  std::vector<win32::KeyEvent> events;
+};
+
+// A plug-in object made in this process from the module's own code, with
+// the SDK handles a host would give it.
+class InProcessPluginTest : public ::testing::Test {
+ protected:
+  InProcessPluginTest() {
+    session.setObserver(&observer);
+    const sdk::PluginId id = session.newPluginId();
+    plugin.cvarManagerRef = session.makeCvarManager(id);
+    plugin.gameWrapperRef = session.makeGameWrapper(id);
+    plugin.onLoad();
+  }
+  ~InProcessPluginTest() override { plugin.onUnload(); }
+
+  void setButton(float value) { session.setVariableRaw("screenshot_button", value); }
+
+  sdk::HostSession session;
+  RecordingObserver observer;
+  KeyRecorder keys;
+  KestavAutoScreenshot plugin;
+};
+
+// The real module, loaded through the host's loader into a session whose
+// clock drives the virtual UTC clock, as kestav-host does.
+class LoadedPluginTest : public ::testing::Test, public sdk::HostObserver {
+ protected:
+  LoadedPluginTest() {
+    session.setObserver(this);
+    plugin = std::make_unique<host::LoadedPlugin>(KESTAV_MODULE_PATH, session);
+  }
+  ~LoadedPluginTest() override { plugin.reset(); }
+
+  [[nodiscard]] KestavAutoScreenshot& object() const {
+    return static_cast<KestavAutoScreenshot&>(*plugin->object());
+  }
+  void setClock(std::int64_t epochMillis) {
+    clockBaseMillis_ = epochMillis - std::llround(session.nowSeconds() * 1000.0);
+    win32::setClockMillis(epochMillis);
+  }
+  void set(const char* name, float value) { session.setVariableRaw(name, value); }
+  void matchEnd() { session.runEvent(kMatchWinnerEvent); }
+  void wait(double seconds) { session.advance(seconds); }
+
+  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
+    consoleLines.push_back(text);
+  }
+  void timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) override {
+    timeouts.push_back(delaySeconds);
+  }
+  void clockMoved(double nowSeconds) override {
+    win32::setClockMillis(clockBaseMillis_ + std::llround(nowSeconds * 1000.0));
+  }
+
+  sdk::HostSession session;
+  KeyRecorder keys;
+  std::vector<std::string> consoleLines;
+  std::vector<float> timeouts;
+  std::unique_ptr<host::LoadedPlugin> plugin;
+
+ private:
+  std::int64_t clockBaseMillis_ = 0;
+};
+
+}  // namespace kestav::test
