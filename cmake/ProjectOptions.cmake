@@ -17,6 +17,9 @@ add_library(kestav_options INTERFACE)
 if(KESTAV_SANITIZE)
   set(_kestav_sanitizers
     -fsanitize=address,undefined,float-cast-overflow
+    # The dynamic-type check needs the plug-in base class's type information
+    # in the host, but only the module carries the base class's code.
+    -fno-sanitize=vptr
     -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   target_compile_options(kestav_options INTERFACE ${_kestav_sanitizers})

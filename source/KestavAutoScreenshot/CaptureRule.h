@@ -19,8 +19,7 @@ constexpr bool capturesAt(float mode, int weekday, int hour, int seasonOffset) n
   constexpr int kFriday = 5;
   if (mode == 1.0F) return true;
   if (mode <= 3.0F) {
-    return (weekday == kTuesday || weekday == kThursday) &&
-           insideCaptureWindow(hour, seasonOffset);
+    return (weekday == kTuesday || weekday == kThursday) && insideCaptureWindow(hour, seasonOffset);
   }
   if (mode == 4.0F) return weekday == kFriday && insideCaptureWindow(hour, seasonOffset);
   return false;

@@ -50,4 +50,3 @@ const PluginExportRecord exports = {
 };
 
 }  // extern "C"
-

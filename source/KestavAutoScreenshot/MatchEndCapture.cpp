@@ -11,24 +11,25 @@
 
 void KestavAutoScreenshot::onLoad() {
   cvarManagerRef->registerCvar(kestav::kCaptureModeVariable, "1",
-                               "Enable or Disable the Auto Screenshot Plugin", true,
-                               true, 0.0F, true, 4.0F, true);
+                               "Enable or Disable the Auto Screenshot Plugin", true, true, 0.0F,
+                               true, 4.0F, true);
   cvarManagerRef->registerCvar(kestav::kDelayVariable, "15",
-                               "How long to wait before taking screenshot", true, true,
-                               0.0F, true, 60.0F, true);
+                               "How long to wait before taking screenshot", true, true, 0.0F, true,
+                               60.0F, true);
   cvarManagerRef->registerCvar(kestav::kButtonVariable, "0",
-                               "Keyboard button to send for screenshot", true, true,
-                               0.0F, true, 3.0F, true);
+                               "Keyboard button to send for screenshot", true, true, 0.0F, true,
+                               3.0F, true);
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
-  gameWrapperRef->HookEvent(kMatchWinnerEvent, [this](std::string eventName) {
-    onMatchWinnerSet(std::move(eventName));
-  });
+  gameWrapperRef->HookEvent(
+      kMatchWinnerEvent, [this](std::string eventName) { onMatchWinnerSet(std::move(eventName)); });
 }
 
 void KestavAutoScreenshot::onUnload() { gameWrapperRef->UnhookEvent(kMatchWinnerEvent); }
 
-void KestavAutoScreenshot::onMatchWinnerSet(std::string /*eventName*/) {
+// The event name arrives by value, as the host passes it, and is not used.
+void KestavAutoScreenshot::onMatchWinnerSet(
+    std::string /*eventName*/) {  // NOLINT(performance-unnecessary-value-param)
   const __time64_t now = _time64(nullptr);
   struct tm utc {};
   _gmtime64_s(&utc, &now);

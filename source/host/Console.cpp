@@ -237,8 +237,7 @@ void Console::pluginCommand(std::string_view arguments) {
     const sdk::HostSession::Dropped dropped = plugin_->unload();
     plugin_.reset();
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
-           << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts")
-           << " dropped\n";
+           << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
   } else {
     throw CommandError("usage: plugin load [PATH] | plugin unload");
   }
@@ -248,8 +247,9 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
   if (value.empty()) {
     const sdk::ConsoleVariable* variable = session_.findVariable(name);
     line() << name << " = " << formatNumber(variable->value) << " (default \""
-           << variable->defaultText << "\", range [" << bound(variable->hasMin, variable->min, "-inf")
-           << ", " << bound(variable->hasMax, variable->max, "inf") << "])\n";
+           << variable->defaultText << "\", range ["
+           << bound(variable->hasMin, variable->min, "-inf") << ", "
+           << bound(variable->hasMax, variable->max, "inf") << "])\n";
     return;
   }
   const sdk::SetResult result = session_.setVariable(name, value);
@@ -284,8 +284,7 @@ void Console::waitCommand(std::string_view arguments) {
 }
 
 void Console::eventCommand(const std::string& name) {
-  line() << "event: " << name << (session_.hookCount(name) == 0 ? " (nothing hooked)" : "")
-         << '\n';
+  line() << "event: " << name << (session_.hookCount(name) == 0 ? " (nothing hooked)" : "") << '\n';
   session_.runEvent(name);
 }
 

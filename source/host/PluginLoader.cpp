@@ -30,9 +30,8 @@ DynamicLibrary openLibrary(const std::filesystem::path& path) {
 
 void checkRecord(const PluginExportRecord& record, const std::string& where) {
   if (record.sdkVersion != kPluginSdkVersion) {
-    throw LoadError(where + " was built for SDK version " +
-                    std::to_string(record.sdkVersion) + ", this host speaks " +
-                    std::to_string(kPluginSdkVersion));
+    throw LoadError(where + " was built for SDK version " + std::to_string(record.sdkVersion) +
+                    ", this host speaks " + std::to_string(kPluginSdkVersion));
   }
   if (record.pluginClassName == nullptr || record.displayName == nullptr ||
       record.versionText == nullptr || record.sourceFilePath == nullptr) {
@@ -59,12 +58,14 @@ PluginModule::PluginModule(const std::filesystem::path& path)
     throw LoadError(where + " is not a plug-in module: it exports no getPlugin or deleteMe");
   }
   if (getPlugin_ != record_->createEntry || deleteMe_ != record_->destroyEntry) {
-    throw LoadError(where + " has an 'exports' record whose entries are not getPlugin and deleteMe");
+    throw LoadError(where +
+                    " has an 'exports' record whose entries are not getPlugin and deleteMe");
   }
 }
 
 PluginHandle* PluginModule::getPlugin() const {
-  return reinterpret_cast<PluginHandle*>(getPlugin_());
+  // The module hands its handle over as an address in an integer.
+  return reinterpret_cast<PluginHandle*>(getPlugin_());  // NOLINT(performance-no-int-to-ptr)
 }
 
 void PluginModule::deleteMe() const { deleteMe_(); }

@@ -24,11 +24,11 @@ class BaseClassTest : public ::testing::Test {
           onRelease(tag + " console");
           delete wrapper;
         });
-    plugin.gameWrapperRef = std::shared_ptr<GameWrapper>(
-        new GameWrapper(session, 1), [this, tag](GameWrapper* wrapper) {
-          onRelease(tag + " game");
-          delete wrapper;
-        });
+    plugin.gameWrapperRef = std::shared_ptr<GameWrapper>(new GameWrapper(session, 1),
+                                                         [this, tag](GameWrapper* wrapper) {
+                                                           onRelease(tag + " game");
+                                                           delete wrapper;
+                                                         });
   }
 
   void onRelease(const std::string& what) {

@@ -70,8 +70,8 @@ class CaptureTest : public LoadedPluginTest {
 TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
   // 2026: March 8 and November 1 are Sundays; 2027: an ordinary year; 2028: a
   // leap year.
-  const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F, 3.5F, 4.0F, 5.0F,
-                          std::numeric_limits<float>::quiet_NaN()};
+  const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F,
+                          3.5F, 4.0F, 5.0F, std::numeric_limits<float>::quiet_NaN()};
   for (const int y : {2026, 2027, 2028}) {
     const sys_days first{year{y} / January / 1};
     const sys_days last{year{y} / December / 31};
@@ -86,7 +86,8 @@ TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
           const bool expected = oracleCaptures(mode, day, hour);
           if (scheduled != (expected ? 1U : 0U)) {
             ADD_FAILURE() << "mode " << mode << " at day " << day.time_since_epoch().count()
-                          << " of 1970, " << hour << ":30 UTC, set " << scheduled << " timeouts, expected " << expected;
+                          << " of 1970, " << hour << ":30 UTC, set " << scheduled
+                          << " timeouts, expected " << expected;
           }
           ASSERT_EQ(consoleLines.size(), 3U);
         }

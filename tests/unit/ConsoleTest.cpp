@@ -1,0 +1,110 @@
+// The host console's handling of bad input: a clear message on the error
+// stream naming the line, a failed status, and state that stays sane.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "Console.h"
+#include "TestSupport.h"
+
+namespace kestav::test {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  bool run(const std::string& command) { return console.execute(command, "test.script", 7); }
+
+  std::ostringstream out;
+  std::ostringstream err;
+  host::Console console{out, err, KESTAV_MODULE_PATH};
+};
+
+TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"screenshot_delay abc", "'abc' is not a finite number; screenshot_delay stays 15"},
+      {"screenshot_delay nan", "'nan' is not a finite number"},
+      {"screenshot_delay inf", "'inf' is not a finite number"},
+      {"screenshot_delay -inf", "'-inf' is not a finite number"},
+      {"frobnicate", "unknown command or console variable 'frobnicate'"},
+      {"plugin load", "a plug-in is already loaded"},
+      {"plugin", "usage: plugin load [PATH] | plugin unload"},
+      {"clock 2027-02-30 02:00", "usage: clock YYYY-MM-DD HH:MM[:SS]"},
+      {"clock 1969-12-31 23:59", "the clock runs from 1970-01-01"},
+      {"clock tomorrow", "usage: clock"},
+      {"wait -1", "usage: wait SECONDS"},
+      {"wait soon", "usage: wait SECONDS"},
+      {"wait nan", "usage: wait SECONDS"},
+      {"tz Not/AZone", "unknown time zone 'Not/AZone'"},
+      {"tz ../../etc/passwd", "unknown time zone"},
+      {"keyboard fr", "usage: keyboard us|none"},
+      {"event", "usage: event NAME"},
+      {"matchend now", "usage: matchend"},
+  };
+  ASSERT_TRUE(run("plugin load"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    err.str("");
+    EXPECT_FALSE(run(c.command));
+    EXPECT_EQ(err.str().rfind("test.script:7: error: ", 0), 0U) << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+  // Nothing above changed a setting or dropped the plug-in.
+  ASSERT_NE(console.plugin(), nullptr);
+  EXPECT_EQ(console.session().findVariable("screenshot_delay")->value, 15.0F);
+  EXPECT_EQ(console.session().hookCount(kMatchWinnerEvent), 1U);
+}
+
+TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
+  ASSERT_TRUE(run("plugin load"));
+  out.str("");
+  EXPECT_TRUE(run("screenshot_delay 99"));
+  EXPECT_NE(out.str().find("screenshot_delay = 60 (99 is out of range, clamped)"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(run("autoscreenshot_enabled -3"));
+  EXPECT_EQ(console.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
+}
+
+TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {
+  struct Case {
+    std::string command;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"plugin load /nonexistent/KestavAutoScreenshot.so", "no plug-in module at"},
+      {std::string("plugin load ") + KESTAV_LIBRARY_WITHOUT_RECORD, "exports no 'exports' record"},
+      {"plugin unload", "no plug-in is loaded"},
+      {"screenshot_delay 5", "unknown command or console variable"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    err.str("");
+    EXPECT_FALSE(run(c.command));
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(console.plugin(), nullptr);
+  }
+  EXPECT_TRUE(run("plugin load"));
+}
+
+TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
+  std::istringstream script(
+      "# a comment\n"
+      "\n"
+      "plugin load   # trailing comment\n"
+      "bogus\n"
+      "screenshot_button 2\n"
+      "also bogus\n");
+  EXPECT_FALSE(console.run(script, "night.script", false));
+  EXPECT_EQ(err.str(),
+            "night.script:4: error: unknown command or console variable 'bogus' (type 'help')\n"
+            "night.script:6: error: unknown command or console variable 'also' (type 'help')\n");
+  EXPECT_EQ(console.session().findVariable("screenshot_button")->value, 2.0F);
+}
+
+}  // namespace
+}  // namespace kestav::test

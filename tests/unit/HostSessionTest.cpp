@@ -33,12 +33,18 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
     float value;
   };
   const Case kCases[] = {
-      {"20", SetOutcome::set, 20.0F},     {"59.99", SetOutcome::set, 59.99F},
-      {"0", SetOutcome::set, 0.0F},       {"99", SetOutcome::clamped, 60.0F},
-      {"-5", SetOutcome::clamped, 0.0F},  {"1e30", SetOutcome::clamped, 60.0F},
-      {"1e400", SetOutcome::notANumber, 15.0F}, {"abc", SetOutcome::notANumber, 15.0F},
-      {"nan", SetOutcome::notANumber, 15.0F},   {"inf", SetOutcome::notANumber, 15.0F},
-      {"-inf", SetOutcome::notANumber, 15.0F},  {"", SetOutcome::notANumber, 15.0F},
+      {"20", SetOutcome::set, 20.0F},
+      {"59.99", SetOutcome::set, 59.99F},
+      {"0", SetOutcome::set, 0.0F},
+      {"99", SetOutcome::clamped, 60.0F},
+      {"-5", SetOutcome::clamped, 0.0F},
+      {"1e30", SetOutcome::clamped, 60.0F},
+      {"1e400", SetOutcome::notANumber, 15.0F},
+      {"abc", SetOutcome::notANumber, 15.0F},
+      {"nan", SetOutcome::notANumber, 15.0F},
+      {"inf", SetOutcome::notANumber, 15.0F},
+      {"-inf", SetOutcome::notANumber, 15.0F},
+      {"", SetOutcome::notANumber, 15.0F},
       {"12abc", SetOutcome::notANumber, 15.0F},
   };
   for (const Case& c : kCases) {
@@ -70,18 +76,20 @@ TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {
   EXPECT_EQ(session.advance(4.9), 1U);
   EXPECT_EQ(session.pendingTimeouts(), 3U);
   EXPECT_EQ(session.advance(0.1), 2U);
-  EXPECT_EQ(ran, (std::vector<std::string>{"now, NaN", "now, negative", "a at 2", "b at 5",
-                                           "c at 5"}));
+  EXPECT_EQ(ran,
+            (std::vector<std::string>{"now, NaN", "now, negative", "a at 2", "b at 5", "c at 5"}));
   EXPECT_DOUBLE_EQ(session.nowSeconds(), 5.0);
   EXPECT_EQ(session.pendingTimeouts(), 1U);
 }
 
 TEST_F(HostSessionTest, AnActionSeesTheClockAtItsDeadline) {
   double seenAt = -1.0;
-  game->SetTimeout([&](GameWrapper* wrapper) {
-    seenAt = session.nowSeconds();
-    EXPECT_EQ(wrapper, game.get());
-  }, 15.0F);
+  game->SetTimeout(
+      [&](GameWrapper* wrapper) {
+        seenAt = session.nowSeconds();
+        EXPECT_EQ(wrapper, game.get());
+      },
+      15.0F);
   session.advance(20.0);
   EXPECT_DOUBLE_EQ(seenAt, 15.0);
   EXPECT_DOUBLE_EQ(session.nowSeconds(), 20.0);

@@ -51,16 +51,16 @@ class ObjectWatch {
   ObjectWatch() = default;
 
   void attachTo(BakkesMod::Plugin::BakkesModPlugin& object) {
-    auto console = std::shared_ptr<CVarManagerWrapper>(
-        new CVarManagerWrapper(session_, 1), [this](CVarManagerWrapper* wrapper) {
-          releases_.emplace_back("console");
+    auto console = std::shared_ptr<CVarManagerWrapper>(new CVarManagerWrapper(session_, 1),
+                                                       [this](CVarManagerWrapper* wrapper) {
+                                                         releases_.emplace_back("console");
+                                                         delete wrapper;
+                                                       });
+    auto game =
+        std::shared_ptr<GameWrapper>(new GameWrapper(session_, 1), [this](GameWrapper* wrapper) {
+          releases_.emplace_back("game");
           delete wrapper;
         });
-    auto game = std::shared_ptr<GameWrapper>(new GameWrapper(session_, 1),
-                                             [this](GameWrapper* wrapper) {
-                                               releases_.emplace_back("game");
-                                               delete wrapper;
-                                             });
     object.cvarManagerRef = console;
     object.gameWrapperRef = game;
     ++attached_;

@@ -23,9 +23,9 @@ const std::vector<KeyEvent> kF9 = {{0x78, 0x78, 0, 0}, {0x78, 0x78, kUp, 0}};
 const std::vector<KeyEvent> kF12 = {{0x7B, 0x7B, 0, 0}, {0x7B, 0x7B, kUp, 0}};
 
 std::vector<KeyEvent> gameBarChord(std::uint8_t g) {
-  return {{0x5B, 0x5B, 0, 0},   {g, 0, 0, 0},         {g, 0, kUp, 0},       {0x5B, 0x5B, kUp, 0},
-          {0x5B, 0x5B, 0, 0},   {0x12, 0, 0, 0},      {0x2C, 0, 0, 0},      {0x2C, 0, kUp, 0},
-          {0x12, 0, kUp, 0},    {0x5B, 0x5B, kUp, 0}};
+  return {{0x5B, 0x5B, 0, 0}, {g, 0, 0, 0},        {g, 0, kUp, 0},  {0x5B, 0x5B, kUp, 0},
+          {0x5B, 0x5B, 0, 0}, {0x12, 0, 0, 0},     {0x2C, 0, 0, 0}, {0x2C, 0, kUp, 0},
+          {0x12, 0, kUp, 0},  {0x5B, 0x5B, kUp, 0}};
 }
 
 std::string describe(const std::vector<KeyEvent>& events) {

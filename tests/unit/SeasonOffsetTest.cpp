@@ -143,7 +143,8 @@ TEST_F(SeasonOffsetTest, InADaylightSavingZoneTheAnchorDatesHoldAtTheCaptureHour
         SCOPED_TRACE(instantText(date, time.hour, time.minute));
         const int offset = offsetAt(date, time.hour, time.minute);
         ASSERT_EQ(lines().size(), 3U);
-        EXPECT_EQ(lines()[1].substr(0, 22), "March time: " + instantText(marchAnchor(y), 0, 0).substr(0, 10));
+        EXPECT_EQ(lines()[1].substr(0, 22),
+                  "March time: " + instantText(marchAnchor(y), 0, 0).substr(0, 10));
         EXPECT_EQ(lines()[2].substr(0, 25),
                   "November time: " + instantText(novemberAnchor(y), 0, 0).substr(0, 10));
         if (date != marchAnchor(y) && date != novemberAnchor(y)) {

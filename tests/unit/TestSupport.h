@@ -22,8 +22,8 @@
 namespace kestav::test {
 
 // Milliseconds since 1970 of a UTC instant, computed with <chrono>.
-inline std::int64_t utcMillis(int year, unsigned month, unsigned day, int hour = 0,
-                              int minute = 0, int second = 0) {
+inline std::int64_t utcMillis(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
+                              int second = 0) {
   using namespace std::chrono;
   const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
   const auto instant = date + hours{hour} + minutes{minute} + seconds{second};

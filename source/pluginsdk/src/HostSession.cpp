@@ -69,9 +69,7 @@ struct HostSession::State {
 HostSession::HostSession() : state_(std::make_unique<State>()) {}
 HostSession::~HostSession() = default;
 
-void HostSession::setObserver(HostObserver* observer) noexcept {
-  state_->observer = observer;
-}
+void HostSession::setObserver(HostObserver* observer) noexcept { state_->observer = observer; }
 
 PluginId HostSession::newPluginId() noexcept { return ++state_->lastPluginId; }
 
@@ -119,15 +117,15 @@ CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
     if (state_->observer != nullptr) state_->observer->variableRegistered(*existing);
     return CVarWrapper(existing);
   }
-  variable.value = static_cast<float>(
-      clampToBounds(variable, parseFinite(variable.defaultText).value_or(0.0)));
+  variable.value =
+      static_cast<float>(clampToBounds(variable, parseFinite(variable.defaultText).value_or(0.0)));
   ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
   return CVarWrapper(&stored);
 }
 
-void HostSession::log(PluginId owner, std::string text) {
+void HostSession::log(PluginId owner, const std::string& text) {
   if (state_->observer != nullptr) state_->observer->consoleLine(owner, text);
 }
 
@@ -163,16 +161,14 @@ std::size_t HostSession::runEvent(const std::string& name) {
 }
 
 std::size_t HostSession::hookCount(std::string_view name) const {
-  return static_cast<std::size_t>(std::count_if(
-      state_->hooks.begin(), state_->hooks.end(),
-      [name](const Hook& hook) { return hook.eventName == name; }));
+  return static_cast<std::size_t>(
+      std::count_if(state_->hooks.begin(), state_->hooks.end(),
+                    [name](const Hook& hook) { return hook.eventName == name; }));
 }
 
 double HostSession::nowSeconds() const noexcept { return state_->nowSeconds; }
 
-std::size_t HostSession::pendingTimeouts() const noexcept {
-  return state_->timeouts.size();
-}
+std::size_t HostSession::pendingTimeouts() const noexcept { return state_->timeouts.size(); }
 
 std::size_t HostSession::pendingTimeouts(PluginId owner) const {
   return static_cast<std::size_t>(
@@ -181,8 +177,7 @@ std::size_t HostSession::pendingTimeouts(PluginId owner) const {
 }
 
 void HostSession::schedule(PluginId owner, GameWrapper* wrapper,
-                           std::function<void(GameWrapper*)> action,
-                           float delaySeconds) {
+                           std::function<void(GameWrapper*)> action, float delaySeconds) {
   // Comparisons with NaN are false, so NaN joins the negative delays at 0.
   const double delay = delaySeconds > 0.0F ? static_cast<double>(delaySeconds) : 0.0;
   const TimeoutKey key{state_->nowSeconds + delay, ++state_->lastTimeoutSequence};
@@ -213,11 +208,10 @@ std::size_t HostSession::advance(double seconds) {
 
 HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
   Dropped dropped;
-  dropped.hooks = std::erase_if(state_->hooks,
-                                [owner](const Hook& hook) { return hook.owner == owner; });
-  dropped.timeouts = std::erase_if(state_->timeouts, [owner](const auto& entry) {
-    return entry.second.owner == owner;
-  });
+  dropped.hooks =
+      std::erase_if(state_->hooks, [owner](const Hook& hook) { return hook.owner == owner; });
+  dropped.timeouts = std::erase_if(
+      state_->timeouts, [owner](const auto& entry) { return entry.second.owner == owner; });
   return dropped;
 }
 

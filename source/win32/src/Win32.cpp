@@ -36,9 +36,7 @@ SHORT usKeyFor(WCHAR ch) {
 
 namespace kestav::win32 {
 
-void setClockMillis(std::int64_t epochMillis) noexcept {
-  state().clockMillis = epochMillis;
-}
+void setClockMillis(std::int64_t epochMillis) noexcept { state().clockMillis = epochMillis; }
 
 std::int64_t clockMillis() noexcept { return state().clockMillis; }
 
@@ -49,9 +47,7 @@ void setTimeZone(const std::string& zone) {
   ::tzset();
 }
 
-void setKeySink(std::function<void(const KeyEvent&)> sink) {
-  state().keySink = std::move(sink);
-}
+void setKeySink(std::function<void(const KeyEvent&)> sink) { state().keySink = std::move(sink); }
 
 }  // namespace kestav::win32
 

@@ -15,17 +15,14 @@ using PluginId = std::uint32_t;
 class PLUGINSDK_API CVarManagerWrapper {
  public:
   // The session is borrowed: the wrapper must not outlive it.
-  CVarManagerWrapper(kestav::sdk::HostSession& session,
-                     kestav::sdk::PluginId owner) noexcept
+  CVarManagerWrapper(kestav::sdk::HostSession& session, kestav::sdk::PluginId owner) noexcept
       : session_(&session), owner_(owner) {}
 
   // Creates the variable, or returns the existing one with its current value.
   // Texts are copied. The bounds apply to every later change of the value.
-  CVarWrapper registerCvar(std::string name, std::string defaultValue,
-                           std::string description = "",
-                           bool searchable = true, bool hasMin = false,
-                           float min = 0.0F, bool hasMax = false,
-                           float max = 0.0F, bool saveToConfig = true);
+  CVarWrapper registerCvar(std::string name, std::string defaultValue, std::string description = "",
+                           bool searchable = true, bool hasMin = false, float min = 0.0F,
+                           bool hasMax = false, float max = 0.0F, bool saveToConfig = true);
 
   // A handle to the named variable; a null handle for an unknown name.
   CVarWrapper getCvar(std::string name);

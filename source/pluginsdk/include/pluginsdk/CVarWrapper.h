@@ -11,8 +11,7 @@ class PLUGINSDK_API CVarWrapper {
  public:
   // `variable` is borrowed from the host session; null for a name that is not
   // registered, whose value reads as 0.
-  explicit CVarWrapper(kestav::sdk::ConsoleVariable* variable) noexcept
-      : variable_(variable) {}
+  explicit CVarWrapper(kestav::sdk::ConsoleVariable* variable) noexcept : variable_(variable) {}
 
   // The current value as a 32-bit float.
   [[nodiscard]] float getFloatValue() const;

@@ -15,14 +15,12 @@ using PluginId = std::uint32_t;
 class PLUGINSDK_API GameWrapper {
  public:
   // The session is borrowed: the wrapper must not outlive it.
-  GameWrapper(kestav::sdk::HostSession& session,
-              kestav::sdk::PluginId owner) noexcept
+  GameWrapper(kestav::sdk::HostSession& session, kestav::sdk::PluginId owner) noexcept
       : session_(&session), owner_(owner) {}
 
   // Runs `callback` (copied) with the event's name each time the named game
   // function runs, until UnhookEvent or until the plug-in is unloaded.
-  void HookEvent(std::string eventName,
-                 std::function<void(std::string eventName)> callback);
+  void HookEvent(std::string eventName, std::function<void(std::string eventName)> callback);
 
   // Ends every subscription of this plug-in to the named game function.
   void UnhookEvent(std::string eventName);

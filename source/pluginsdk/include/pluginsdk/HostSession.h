@@ -107,12 +107,11 @@ class PLUGINSDK_API HostSession {
 
   // Called by the wrappers.
   CVarWrapper registerVariable(ConsoleVariable variable);
-  void log(PluginId owner, std::string text);
-  void hook(PluginId owner, std::string eventName,
-            std::function<void(std::string)> callback);
+  void log(PluginId owner, const std::string& text);
+  void hook(PluginId owner, std::string eventName, std::function<void(std::string)> callback);
   void unhook(PluginId owner, std::string_view eventName);
-  void schedule(PluginId owner, GameWrapper* wrapper,
-                std::function<void(GameWrapper*)> action, float delaySeconds);
+  void schedule(PluginId owner, GameWrapper* wrapper, std::function<void(GameWrapper*)> action,
+                float delaySeconds);
 
  private:
   struct State;

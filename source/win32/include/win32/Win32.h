@@ -27,8 +27,7 @@ using errno_t = int;
 
 extern "C" {
 // Sends one key event to the keyboard input (here: to the host's key sink).
-WIN32_STANDIN_API void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags,
-                                   ULONG_PTR dwExtraInfo);
+WIN32_STANDIN_API void keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR dwExtraInfo);
 // The virtual-key code in the low byte and the shift state in the high byte
 // of the key that types `ch` in the current layout; -1 when there is none.
 WIN32_STANDIN_API SHORT VkKeyScanW(WCHAR ch);
@@ -36,8 +35,7 @@ WIN32_STANDIN_API SHORT VkKeyScanW(WCHAR ch);
 // Seconds since 1970-01-01 00:00:00 UTC (here: the host's virtual clock).
 WIN32_STANDIN_API __time64_t _time64(__time64_t* destTime);
 // Broken-down UTC time; EINVAL, with every field -1, for a negative time.
-WIN32_STANDIN_API errno_t _gmtime64_s(struct tm* tmDest,
-                                      const __time64_t* sourceTime);
+WIN32_STANDIN_API errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
 // Normalises a broken-down local time (by TZ) and returns its calendar time.
 WIN32_STANDIN_API __time64_t _mktime64(struct tm* timeptr);
 }

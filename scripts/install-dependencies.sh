@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages, as root.
+#   install-dependencies.sh native    compiler, CMake, GoogleTest, Google Benchmark
+#   install-dependencies.sh all       also clang tools, the mingw-w64 cross compiler,
+#                                     Wine and faketime for the Windows build and tests
+set -euo pipefail
+
+packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata)
+if [[ "${1:-native}" == all ]]; then
+  packages+=(clang clang-format clang-tidy libclang-rt-14-dev valgrind
+             g++-mingw-w64-x86-64-posix wine64 faketime)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+if ((${#missing[@]} > 0)); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the stand-in host, and plays the built-in demo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-dependencies.sh native
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$(nproc)" >/dev/null
+exec build/dev/bin/kestav-host
