@@ -14,6 +14,11 @@ target_compile_options(kestav_warnings INTERFACE
   $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:-Werror>)
 
 add_library(kestav_options INTERFACE)
+if(WIN32)
+  enable_language(ASM)
+  add_library(kestav_ucrt_compat OBJECT ${CMAKE_CURRENT_LIST_DIR}/windows/UcrtSetjmp.S)
+  target_sources(kestav_options INTERFACE $<TARGET_OBJECTS:kestav_ucrt_compat>)
+endif()
 if(KESTAV_SANITIZE)
   set(_kestav_sanitizers
     -fsanitize=address,undefined,float-cast-overflow

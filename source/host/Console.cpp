@@ -118,10 +118,8 @@ echo End of the demo. Try it yourself: kestav-host - (type 'help').
 Console::Console(std::ostream& out, std::ostream& err, std::filesystem::path defaultModule)
     : out_(out), err_(err), defaultModule_(std::move(defaultModule)) {
   session_.setObserver(this);
-  if (hasVirtualClock()) {
-    clockBaseMillis_ = realNowMillis();
-    setUtcClockMillis(clockBaseMillis_);
-  }
+  clockBaseMillis_ = realNowMillis();
+  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
   watchKeys([this](const KeyEvent& event) { printKey(event); });
 }
 
@@ -134,7 +132,9 @@ Console::~Console() {
 
 std::int64_t Console::nowMillis() const {
   if (hasVirtualClock()) return utcClockMillis();
-  return realNowMillis() + std::llround(session_.nowSeconds() * 1000.0);
+  // The module reads the system clock, which runs on its own; the stamps
+  // count the waits from the host's start instead.
+  return clockBaseMillis_ + std::llround(session_.nowSeconds() * 1000.0);
 }
 
 void Console::setClock(std::int64_t epochMillis) {
@@ -194,6 +194,9 @@ void Console::dispatch(std::string_view command, std::string_view arguments) {
   } else if (command == "tz") {
     const std::string zone(arguments);
     if (zone.empty()) throw CommandError("usage: tz ZONE, for example tz America/New_York");
+    if (!hasVirtualClock()) {
+      throw CommandError("the time zone cannot be changed here: set TZ before starting the host");
+    }
     if (!knownTimeZone(zone)) throw CommandError("unknown time zone " + inQuotes(zone));
     setTimeZone(zone);
     line() << "time zone: " << zone << '\n';
@@ -204,7 +207,10 @@ void Console::dispatch(std::string_view command, std::string_view arguments) {
     if (!arguments.empty()) throw CommandError("usage: matchend");
     eventCommand(std::string(kMatchWinnerEvent));
   } else if (command == "keyboard") {
-    if (!setKeyboardLayout(arguments)) throw CommandError("usage: keyboard us|none");
+    if (arguments != "us" && arguments != "none") throw CommandError("usage: keyboard us|none");
+    if (!setKeyboardLayout(arguments)) {
+      throw CommandError("the keyboard layout cannot be changed here: it is the system's");
+    }
     line() << "keyboard: " << arguments << '\n';
   } else if (command == "cvarlist") {
     for (const sdk::ConsoleVariable* variable : session_.variables()) {

@@ -62,7 +62,7 @@ class Console final : public sdk::HostObserver {
   std::filesystem::path defaultModule_;
   sdk::HostSession session_;
   std::unique_ptr<LoadedPlugin> plugin_;
-  // The virtual UTC clock is this base plus the session's clock.
+  // The UTC clock the stamps show is this base plus the session's clock.
   std::int64_t clockBaseMillis_ = 0;
 };
 

@@ -1,0 +1,171 @@
+// The host's machine seam on Windows: the system clock, and a low-level
+// keyboard hook that sees every key event the module sends.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "HostPlatform.h"
+
+namespace kestav::host {
+namespace {
+
+// Asks the hook thread to confirm that it has handled everything before.
+constexpr UINT kMarkerMessage = WM_APP + 1;
+// How long a collect waits for stragglers after the marker comes back.
+constexpr auto kSettleTime = std::chrono::milliseconds(20);
+
+// Runs the hook on a thread of its own that does nothing but pump messages,
+// so that no key event waits on the host's main thread.
+class KeyboardWatch {
+ public:
+  static KeyboardWatch& instance() {
+    static KeyboardWatch watch;
+    return watch;
+  }
+
+  void setSink(std::function<void(const KeyEvent&)> sink) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
+    if (sink_ && !thread_.joinable()) {
+      thread_ = std::thread([this] { pump(); });
+      ready_.wait(lock, [this] { return threadId_ != 0; });
+    }
+  }
+
+  void collect() {
+    if (!thread_.joinable()) return;
+    std::uint64_t marker = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      marker = ++markersSent_;
+    }
+    PostThreadMessageW(threadId_, kMarkerMessage, 0, 0);
+    std::deque<KeyEvent> events;
+    std::function<void(const KeyEvent&)> sink;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait_for(lock, std::chrono::seconds(5), [&] { return markersSeen_ >= marker; });
+      std::size_t seen = pending_.size();
+      // Give events still on their way a moment, until none arrive.
+      while (ready_.wait_for(lock, kSettleTime, [&] { return pending_.size() != seen; })) {
+        seen = pending_.size();
+      }
+      events.swap(pending_);
+      sink = sink_;
+    }
+    if (!sink) return;
+    for (const KeyEvent& event : events) sink(event);
+  }
+
+ private:
+  KeyboardWatch() = default;
+  ~KeyboardWatch() {
+    if (thread_.joinable()) {
+      PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+      thread_.join();
+    }
+  }
+
+  static LRESULT CALLBACK hookProcedure(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION) {
+      const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+      KeyEvent event;
+      event.virtualKey = static_cast<std::uint8_t>(key->vkCode);
+      event.scanCode = static_cast<std::uint8_t>(key->scanCode);
+      event.flags = ((key->flags & LLKHF_UP) != 0 ? KEYEVENTF_KEYUP : 0U) |
+                    ((key->flags & LLKHF_EXTENDED) != 0 ? KEYEVENTF_EXTENDEDKEY : 0U);
+      event.extraInfo = key->dwExtraInfo;
+      KeyboardWatch& watch = instance();
+      {
+        std::lock_guard<std::mutex> lock(watch.mutex_);
+        watch.pending_.push_back(event);
+      }
+      watch.ready_.notify_all();
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+  }
+
+  void pump() {
+    MSG message;
+    // Touch the queue first, so that posted markers are never lost.
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardWatch::hookProcedure,
+                                   GetModuleHandleW(nullptr), 0);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      threadId_ = GetCurrentThreadId();
+    }
+    ready_.notify_all();
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.message == kMarkerMessage) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++markersSeen_;
+        }
+        ready_.notify_all();
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  std::function<void(const KeyEvent&)> sink_;
+  std::deque<KeyEvent> pending_;
+  std::uint64_t markersSent_ = 0;
+  std::uint64_t markersSeen_ = 0;
+};
+
+std::int64_t systemMillis() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  // 100 ns ticks since 1601-01-01.
+  constexpr std::uint64_t kTicksTo1970 = 116444736000000000ULL;
+  return static_cast<std::int64_t>((ticks - kTicksTo1970) / 10000);
+}
+
+}  // namespace
+
+bool hasVirtualClock() noexcept { return false; }
+
+std::int64_t utcClockMillis() { return systemMillis(); }
+
+// The module reads the system clock; the console refuses to set it.
+void setUtcClockMillis(std::int64_t /*epochMillis*/) {}
+
+// Wine maps TZ to a Windows zone when it starts; the zone cannot change later.
+void setTimeZone(const std::string& /*zone*/) {}
+bool knownTimeZone(const std::string& /*zone*/) { return false; }
+
+bool setKeyboardLayout(std::string_view /*name*/) { return false; }
+
+void watchKeys(std::function<void(const KeyEvent&)> sink) {
+  KeyboardWatch::instance().setSink(std::move(sink));
+}
+
+void collectKeys() { KeyboardWatch::instance().collect(); }
+
+std::filesystem::path defaultModulePath() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::filesystem::path self(std::wstring(path, length));
+  return self.parent_path() / "KestavAutoScreenshot.dll";
+}
+
+}  // namespace kestav::host
