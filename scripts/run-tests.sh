@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every check: formatting, the native build with warnings as errors and
-# its tests, and the same tests under AddressSanitizer and UBSan.
+# its tests, static analysis, the same tests under AddressSanitizer and UBSan,
+# and the Windows DLL with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh all
@@ -21,3 +22,9 @@ echo "== sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" >/dev/null
 ctest --preset sanitize -j"$jobs"
+
+echo "== Windows DLL (mingw-w64), tests under Wine, and the kit"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs" >/dev/null
+ctest --preset windows
+(cd build/windows && cpack >/dev/null && cmake -E tar tf KestavAutoScreenshot-1.2-windows-x64.zip)

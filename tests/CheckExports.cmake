@@ -2,6 +2,8 @@
 # the two entry points and the SDK base class's members.
 #   -DNM=path -DMODULE=path -DEXPECTED=file with one demangled symbol a line
 
+cmake_minimum_required(VERSION 3.25)
+
 execute_process(
   COMMAND ${NM} -D --defined-only --demangle ${MODULE}
   OUTPUT_VARIABLE listing

@@ -1,9 +1,17 @@
 # Runs kestav-host on one scenario script (or on nothing, for the demo) and
 # compares what it prints with the expected transcript, ignoring line endings.
 #   -DHOST=path -DSCRIPT=path|"" -DEXPECTED=path [-DERRORS=path]
-#   [-DEMULATOR=wrapper] [-DIGNORE=regex of lines that depend on the platform]
-#   [-DWORKDIR=folder the host runs in, so that error messages name the script
-#    as it is written]
+#   -DWORKDIR=folder the host runs in, so that error messages name the script
+#    by its file name
+#   [-DEMULATOR=wrapper] [-DFAKE_CLOCK=ON]
+#
+# With FAKE_CLOCK (Windows, where the module reads the system clock) the
+# script's one `clock` line becomes a comment and the host runs under faketime
+# at that instant instead. Two things then depend on the platform and are left
+# out of the comparison: the "clock set" line, and the seconds of each time
+# stamp, which count from the host's start after Wine has started.
+
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED WORKDIR)
   set(WORKDIR ".")
@@ -11,6 +19,14 @@ endif()
 set(command ${EMULATOR} ${HOST})
 if(SCRIPT)
   get_filename_component(script_name "${SCRIPT}" NAME)
+  if(FAKE_CLOCK)
+    file(READ "${SCRIPT}" script_text)
+    string(REGEX MATCH "\nclock ([^\n]*)" clock_line "\n${script_text}")
+    set(ENV{KESTAV_FAKETIME} "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "(^|\n)clock " "\\1# clock " script_text "${script_text}")
+    file(MAKE_DIRECTORY "${WORKDIR}")
+    file(WRITE "${WORKDIR}/${script_name}" "${script_text}")
+  endif()
   list(APPEND command "${script_name}")
 endif()
 execute_process(
@@ -22,15 +38,9 @@ execute_process(
 
 function(normalise text out)
   string(REPLACE "\r\n" "\n" text "${text}")
-  if(IGNORE)
-    string(REGEX REPLACE "\n" ";" lines "${text}")
-    set(kept "")
-    foreach(line IN LISTS lines)
-      if(NOT line MATCHES "${IGNORE}")
-        string(APPEND kept "${line}\n")
-      endif()
-    endforeach()
-    set(text "${kept}")
+  if(FAKE_CLOCK)
+    string(REGEX REPLACE "\\[[^]\n]*\\] clock set\n" "" text "${text}")
+    string(REGEX REPLACE "\\[([0-9-]+ [0-9]+:[0-9]+):[0-9]+\\]" "[\\1:..]" text "${text}")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -40,9 +50,11 @@ function(compare what expected_file actual_text)
   normalise("${expected_text}" expected_text)
   normalise("${actual_text}" actual_text)
   if(NOT expected_text STREQUAL actual_text)
-    file(WRITE "${expected_file}.actual" "${actual_text}")
+    get_filename_component(name "${expected_file}" NAME)
+    file(WRITE "${WORKDIR}/${name}.actual" "${actual_text}")
     message(FATAL_ERROR "${what} differs from ${expected_file}\n"
-      "--- expected\n${expected_text}\n--- actual (also in ${expected_file}.actual)\n${actual_text}")
+      "--- expected\n${expected_text}\n--- actual (also in ${WORKDIR}/${name}.actual)\n"
+      "${actual_text}")
   endif()
 endfunction()
 

@@ -2,11 +2,14 @@
 // away files that are not plug-in modules.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "TestSupport.h"
+#include "KestavAutoScreenshot.h"
+#include "ModuleSupport.h"
+#include "PluginLoader.h"
 
 namespace kestav::test {
 namespace {
@@ -66,7 +69,9 @@ TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
 
 TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kestav-loader-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() /
+      ("kestav-loader-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path text = folder / "notes.so";
   std::ofstream(text) << "not a library\n";

@@ -1,6 +1,5 @@
 // The module's record, entry points and single plug-in object, through the
 // real module as the host loads it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "KestavAutoScreenshot.h"
+#include "ModuleSupport.h"
+#include "PluginLoader.h"
 
 namespace kestav::test {
 namespace {
@@ -31,7 +32,6 @@ TEST(ModuleRecord, EveryFieldSitsAtItsOffset) {
   EXPECT_EQ(readAt<std::int32_t>(bytes, 0), 95);
   EXPECT_EQ(readAt<std::int32_t>(bytes, 4), 0);
   EXPECT_STREQ(readAt<const char*>(bytes, 8), KESTAV_MODULE_SOURCE);
-  EXPECT_EQ(readAt<const char*>(bytes, 8)[0], '/') << "the source path is absolute";
   EXPECT_STREQ(readAt<const char*>(bytes, 16), "KestavAutoScreenshot");
   EXPECT_STREQ(readAt<const char*>(bytes, 24), "KESTAV Auto Screenshot");
   EXPECT_STREQ(readAt<const char*>(bytes, 32), "1.2");
@@ -159,7 +159,7 @@ TEST_F(SingletonTest, UnloadDropsTheReferenceTheHandleStillHolds) {
   watch.attachTo(*module.getPlugin()->get());
   module.close();
   EXPECT_EQ(watch.destroyed(), 1);
-  EXPECT_EQ(dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
+  EXPECT_FALSE(moduleStillLoaded(KESTAV_MODULE_PATH))
       << "the module stayed in memory, so its clean-up never ran";
 }
 

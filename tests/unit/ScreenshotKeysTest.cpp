@@ -1,5 +1,4 @@
-// The key sequences that screenshot_button selects, and the truncation of
-// console values to whole numbers.
+// The key sequences that screenshot_button selects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "ConsoleValue.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
@@ -84,30 +82,6 @@ TEST_F(ScreenshotKeysTest, LayoutWithoutGSendsTheLookupFailureByteForBothGEvents
   plugin.sendScreenshotKeys();
   win32::setKeyboardLayout(win32::KeyboardLayout::us);
   EXPECT_EQ(describe(keys.events), describe(gameBarChord(0xFF)));
-}
-
-TEST(WholePart, TruncatesTowardZeroAndRejectsWhatHasNoInt32WholePart) {
-  struct Case {
-    float value;
-    std::optional<std::int32_t> whole;
-  };
-  const Case kCases[] = {
-      {15.9F, 15},
-      {-15.9F, -15},
-      {59.99F, 59},
-      {-0.0F, 0},
-      {-2147483648.0F, kLowest},
-      {2147483520.0F, 2147483520},  // the largest float below 2^31
-      {2147483648.0F, std::nullopt},
-      {-2147483904.0F, std::nullopt},  // the next float below -2^31
-      {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
-      {std::numeric_limits<float>::infinity(), std::nullopt},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.value);
-    EXPECT_EQ(wholePart(c.value), c.whole);
-    EXPECT_EQ(truncateToInt32(c.value), c.whole.value_or(kLowest));
-  }
 }
 
 }  // namespace

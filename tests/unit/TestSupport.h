@@ -1,6 +1,6 @@
-// Shared test helpers: a recording host observer, the virtual clock and zone,
-// a key recorder, and the two ways of running the plug-in (in this process,
-// or the real module through the real loader).
+// Test helpers for builds with the Win32 stand-in: the virtual clock and
+// zone, a key recorder, and the two ways of running the plug-in (in this
+// process, or the real module through the real loader).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "KestavAutoScreenshot.h"
+#include "ModuleSupport.h"
 #include "PluginLoader.h"
 #include "pluginsdk/HostSession.h"
 #include "win32/Controls.h"
@@ -50,22 +51,6 @@ class ScopedTimeZone {
 
  private:
   std::optional<std::string> previous_;
-};
-
-struct RecordingObserver : sdk::HostObserver {
-  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
-    consoleLines.push_back(text);
-  }
-  void variableRegistered(const sdk::ConsoleVariable& variable) override {
-    registered.push_back(variable);
-  }
-  void timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) override {
-    timeouts.push_back(delaySeconds);
-  }
-
-  std::vector<std::string> consoleLines;
-  std::vector<sdk::ConsoleVariable> registered;
-  std::vector<float> timeouts;
 };
 
 // Collects every key event the plug-in sends, in the US layout.
