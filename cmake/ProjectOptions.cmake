@@ -30,3 +30,7 @@ if(KESTAV_SANITIZE)
   target_compile_options(kestav_options INTERFACE ${_kestav_sanitizers})
   target_link_options(kestav_options INTERFACE ${_kestav_sanitizers})
 endif()
+if(KESTAV_FUZZ)
+  # Coverage for the fuzzer in every library, the module included.
+  target_compile_options(kestav_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

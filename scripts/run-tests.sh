@@ -23,6 +23,10 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" >/dev/null
 ctest --preset sanitize -j"$jobs"
 
+echo "== fuzzing, briefly"
+bash scripts/fuzz.sh 30 >build/fuzz.log 2>&1 || { tail -n 60 build/fuzz.log; exit 1; }
+grep -E '^(Done|stat::number_of_executed_units)' build/fuzz.log
+
 echo "== Windows DLL (mingw-w64), tests under Wine, and the kit"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" >/dev/null

@@ -3,57 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "CaptureOracle.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
 namespace {
 
 using namespace std::chrono;
-
-// When each mode captures, written as the user-facing table: which weekdays,
-// and whether only in the capture window.
-enum class Days { every, tuesdayThursday, friday, none };
-
-Days daysFor(float mode) {
-  if (std::isnan(mode)) return Days::none;
-  if (mode == 1.0F) return Days::every;
-  if (mode == 4.0F) return Days::friday;
-  return mode <= 3.0F ? Days::tuesdayThursday : Days::none;
-}
-
-// The capture hour in UTC: 02 from the Sunday after March 8 up to the day
-// before the Sunday after November 1, else 03, computed with <chrono>.
-int captureHour(year_month_day date) {
-  const auto sundayAfter = [](year_month_day from) {
-    const sys_days day{from};
-    return day + days{7 - weekday{day}.c_encoding()};
-  };
-  const sys_days march = sundayAfter(date.year() / March / 8);
-  const sys_days november = sundayAfter(date.year() / November / 1);
-  const sys_days today{date};
-  return today >= march && today < november ? 2 : 3;
-}
-
-bool oracleCaptures(float mode, sys_days day, int hour) {
-  const weekday wd{day};
-  const bool inWindow = hour == captureHour(year_month_day{day});
-  switch (daysFor(mode)) {
-    case Days::every:
-      return true;
-    case Days::tuesdayThursday:
-      return (wd == Tuesday || wd == Thursday) && inWindow;
-    case Days::friday:
-      return wd == Friday && inWindow;
-    case Days::none:
-      return false;
-  }
-  return false;
-}
 
 class CaptureTest : public LoadedPluginTest {
  protected:
@@ -83,7 +43,7 @@ TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
         for (const float mode : kModes) {
           set("autoscreenshot_enabled", mode);
           const std::size_t scheduled = matchEndAt(instant);
-          const bool expected = oracleCaptures(mode, day, hour);
+          const bool expected = oracleCaptures(mode, instant / 1000);
           if (scheduled != (expected ? 1U : 0U)) {
             ADD_FAILURE() << "mode " << mode << " at day " << day.time_since_epoch().count()
                           << " of 1970, " << hour << ":30 UTC, set " << scheduled

@@ -195,6 +195,7 @@ std::size_t HostSession::advance(double seconds) {
       if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowSeconds);
     }
     Timeout& timeout = node.mapped();
+    if (state_->observer != nullptr) state_->observer->timeoutStarting(timeout.owner);
     timeout.action(timeout.wrapper);
     ++ran;
     if (state_->observer != nullptr) state_->observer->timeoutRan(timeout.owner);

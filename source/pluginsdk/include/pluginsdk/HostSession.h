@@ -51,6 +51,8 @@ class HostObserver {
   virtual void consoleLine(PluginId /*owner*/, const std::string& /*text*/) {}
   virtual void variableRegistered(const ConsoleVariable& /*variable*/) {}
   virtual void timeoutSet(PluginId /*owner*/, float /*delaySeconds*/) {}
+  // A timeout's action is about to run.
+  virtual void timeoutStarting(PluginId /*owner*/) {}
   // A timeout's action has just returned.
   virtual void timeoutRan(PluginId /*owner*/) {}
   // The session's clock has moved to `nowSeconds`.
