@@ -1,0 +1,166 @@
+// Benchmarks of the plug-in's work inside the game's frame: the match-end
+// handler against the bare library calls it must make, the key sequences,
+// and loading the plug-in. Each handler benchmark also reports the median and
+// 99th percentile of single calls and the allocations per call.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BenchFixture.h"
+
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { std::free(memory); }
+
+namespace {
+
+using kestav::bench::BareCalls;
+using kestav::bench::LoadedModule;
+using Clock = std::chrono::steady_clock;
+
+// Times each call on its own as well, for the median and the tail.
+template <typename Call>
+void measure(benchmark::State& state, Call&& call) {
+  std::vector<double> nanoseconds;
+  nanoseconds.reserve(1 << 20);
+  const std::int64_t allocationsBefore = allocations.load();
+  std::int64_t calls = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    call();
+    const auto stop = Clock::now();
+    if (nanoseconds.size() < nanoseconds.capacity()) {
+      nanoseconds.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
+    }
+    ++calls;
+  }
+  const std::int64_t allocated = allocations.load() - allocationsBefore;
+  std::sort(nanoseconds.begin(), nanoseconds.end());
+  const auto at = [&](double share) {
+    return nanoseconds[static_cast<std::size_t>(share *
+                                                static_cast<double>(nanoseconds.size() - 1))];
+  };
+  state.counters["median_us"] = at(0.5) / 1000.0;
+  state.counters["p99_us"] = at(0.99) / 1000.0;
+  state.counters["allocs_per_call"] =
+      static_cast<double>(allocated) / static_cast<double>(std::max<std::int64_t>(calls, 1));
+}
+
+void matchEndWithoutCapture(benchmark::State& state) {
+  LoadedModule module;
+  module.setMode(5.0F);
+  measure(state, [&] { module.matchEnd(); });
+}
+BENCHMARK(matchEndWithoutCapture);
+
+void matchEndWithCapture(benchmark::State& state) {
+  LoadedModule module;
+  module.setMode(1.0F);
+  std::int64_t pending = 0;
+  measure(state, [&] {
+    module.matchEnd();
+    if (++pending == 4096) {
+      // Outside the handler: keep the host's queue short.
+      state.PauseTiming();
+      module.drainCaptures();
+      pending = 0;
+      state.ResumeTiming();
+    }
+  });
+}
+BENCHMARK(matchEndWithCapture);
+
+void bareLibraryCalls(benchmark::State& state) {
+  BareCalls calls;
+  kestav::win32::setClockMillis(kestav::bench::kInWindowMillis);
+  measure(state, [&] { calls.run(); });
+  benchmark::DoNotOptimize(calls.sink());
+}
+BENCHMARK(bareLibraryCalls);
+
+// The key sender on an object in this process: 3 sends one key, 2 the chord.
+void sendScreenshotKeys(benchmark::State& state) {
+  kestav::sdk::HostSession session;
+  KestavAutoScreenshot plugin;
+  const kestav::sdk::PluginId id = session.newPluginId();
+  plugin.cvarManagerRef = session.makeCvarManager(id);
+  plugin.gameWrapperRef = session.makeGameWrapper(id);
+  plugin.onLoad();
+  session.setVariableRaw("screenshot_button", static_cast<float>(state.range(0)));
+  std::int64_t keys = 0;
+  kestav::win32::setKeySink([&keys](const kestav::win32::KeyEvent&) { ++keys; });
+  measure(state, [&] { plugin.sendScreenshotKeys(); });
+  kestav::win32::setKeySink({});
+  plugin.onUnload();
+  state.counters["keys_per_call"] =
+      static_cast<double>(keys) / static_cast<double>(state.iterations());
+}
+BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
+
+void loadAndOnLoad(benchmark::State& state) {
+  kestav::sdk::HostSession session;
+  for (auto _ : state) {
+    kestav::host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+    state.PauseTiming();
+    plugin.unload();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(loadAndOnLoad);
+
+// Prints, after the usual table, the handler's time as a multiple of the
+// bare calls' and as a share of a 240 Hz frame.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const auto p99 = run.counters.find("p99_us");
+      if (p99 != run.counters.end()) p99_[run.benchmark_name()] = p99->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double floor = times_["bareLibraryCalls"];
+    constexpr double kFrameMicroseconds = 1e6 / 240.0;
+    for (const char* name : {"matchEndWithoutCapture", "matchEndWithCapture"}) {
+      if (floor <= 0.0 || times_.count(name) == 0) continue;
+      std::printf("%-24s %.2f x the bare calls; p99 %.2f us = %.3f %% of a 240 Hz frame\n", name,
+                  times_[name] / floor, p99_[name], 100.0 * p99_[name] / kFrameMicroseconds);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+  std::map<std::string, double> p99_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
