@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchFixture.h"
+#include "CaptureCalendar.h"
 
 namespace {
 
@@ -124,6 +125,17 @@ void loadAndOnLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(loadAndOnLoad);
+
+// The capture calendar: a match end at every hour of a year, through the
+// real module.
+void captureCalendarYear(benchmark::State& state) {
+  for (auto _ : state) {
+    const kestav::host::CaptureCalendar calendar =
+        kestav::host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC");
+    benchmark::DoNotOptimize(calendar.days.data());
+  }
+}
+BENCHMARK(captureCalendarYear)->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual table, the handler's time as a multiple of the
 // bare calls' and as a share of a 240 Hz frame.

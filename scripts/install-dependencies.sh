@@ -5,7 +5,7 @@
 #                                     Wine and faketime for the Windows build and tests
 set -euo pipefail
 
-packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata)
+packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata libxml2-utils)
 if [[ "${1:-native}" == all ]]; then
   packages+=(clang clang-format clang-tidy libclang-rt-14-dev valgrind
              g++-mingw-w64-x86-64-posix wine64 faketime)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CaptureCalendar.h"
 #include "Console.h"
 #include "HostPlatform.h"
 
@@ -18,6 +19,8 @@ constexpr std::string_view kUsage =
     "  SCRIPT       run the commands in a file, one a line\n"
     "  -c COMMAND   run one command (repeatable; in order with the files)\n"
     "  -            read commands from standard input (a console with a prompt on a terminal)\n"
+    "       kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n"
+    "  lists the days and hours of a year on which the plug-in captures (mode 2 by default)\n"
     "Without arguments it plays a short demo. Type 'help' at the console for the commands.\n";
 
 bool runArguments(kestav::host::Console& console, const std::vector<std::string>& arguments) {
@@ -53,6 +56,11 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
     std::cout << kUsage;
     return 0;
+  }
+  if (!arguments.empty() && arguments[0] == "calendar") {
+    return kestav::host::runCalendarCommand({arguments.begin() + 1, arguments.end()},
+                                            kestav::host::defaultModulePath(), std::cout,
+                                            std::cerr);
   }
   kestav::host::Console console(std::cout, std::cerr, kestav::host::defaultModulePath());
   bool ok = true;

@@ -1,0 +1,327 @@
+// "When will it capture?": the real plug-in's captures over a year, as a
+// listing and as an SVG year grid.
+#include "CaptureCalendar.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+
+#include "HostPlatform.h"
+#include "PluginLoader.h"
+#include "TextFormat.h"
+#include "pluginsdk/HostSession.h"
+
+namespace kestav::host {
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::string_view kMatchWinnerEvent =
+    "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
+constexpr std::string_view kMarchPrefix = "March time: ";
+constexpr std::string_view kNovemberPrefix = "November time: ";
+
+// Counts the timeouts the plug-in sets and keeps its anchor lines; shows
+// nothing.
+class SilentObserver final : public sdk::HostObserver {
+ public:
+  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
+    if (text.rfind(kMarchPrefix, 0) == 0) marchLine = text.substr(kMarchPrefix.size());
+    if (text.rfind(kNovemberPrefix, 0) == 0) novemberLine = text.substr(kNovemberPrefix.size());
+  }
+  void timeoutSet(sdk::PluginId /*owner*/, float /*delaySeconds*/) override { ++timeouts; }
+
+  std::size_t timeouts = 0;
+  std::string marchLine;
+  std::string novemberLine;
+};
+
+// The date at the start of an instant text, "2027-03-14 02:30 0".
+sys_days dateOf(const std::string& text) {
+  const std::optional<std::int64_t> millis = parseUtc(text.substr(0, 10) + " 00:00");
+  if (!millis) throw std::runtime_error("the plug-in logged an unreadable time: " + text);
+  return sys_days{days{*millis / 86400000}};
+}
+
+std::int64_t epochSeconds(sys_days day, int hour, int minute = 0) {
+  return duration_cast<seconds>((day + hours{hour} + minutes{minute}).time_since_epoch()).count();
+}
+
+struct tm localTime(std::int64_t epoch) {
+  const std::time_t instant = static_cast<std::time_t>(epoch);
+  struct tm local {};
+#if defined(_WIN32)
+  localtime_s(&local, &instant);
+#else
+  localtime_r(&instant, &local);
+#endif
+  return local;
+}
+
+std::string formatLocal(const struct tm& local, const char* format) {
+  std::array<char, 64> text{};
+  if (std::strftime(text.data(), text.size(), format, &local) == 0) return {};
+  return text.data();
+}
+
+bool daylightSavingAt(std::int64_t epoch) { return localTime(epoch).tm_isdst > 0; }
+
+// Whether the zone has daylight saving at any time in the year.
+bool zoneObservesDaylightSaving(int year) {
+  const sys_days first{std::chrono::year{year} / January / 1};
+  for (int month = 0; month < 12; ++month) {
+    if (daylightSavingAt(epochSeconds(first + days{month * 30 + 15}, 12))) return true;
+  }
+  return false;
+}
+
+const char* weekdayName(sys_days day) {
+  static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  return kNames[weekday{day}.c_encoding()];
+}
+
+std::string dateText(sys_days day) { return formatUtc(epochSeconds(day, 0) * 1000).substr(0, 10); }
+
+std::string zoneLabel(const CaptureCalendar& calendar) {
+  return calendar.zone.empty() ? std::string("the machine's zone") : calendar.zone;
+}
+
+// The days on which the zone changes between standard and daylight time.
+std::vector<sys_days> daylightSavingChanges(int year) {
+  std::vector<sys_days> changes;
+  const sys_days first{std::chrono::year{year} / January / 1};
+  const sys_days last{std::chrono::year{year} / December / 31};
+  bool before = daylightSavingAt(epochSeconds(first - days{1}, 12));
+  for (sys_days day = first; day <= last; day += days{1}) {
+    const bool now = daylightSavingAt(epochSeconds(day, 12));
+    if (now != before) changes.push_back(day);
+    before = now;
+  }
+  return changes;
+}
+
+}  // namespace
+
+CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
+                                       const std::string& zone) {
+  if (!hasVirtualClock()) {
+    throw std::runtime_error("the calendar needs the virtual clock, which this host does not have");
+  }
+  if (!zone.empty()) {
+    if (!knownTimeZone(zone)) throw std::runtime_error("unknown time zone '" + zone + "'");
+    setTimeZone(zone);
+  }
+  CaptureCalendar calendar;
+  calendar.year = year;
+  calendar.zone = zone;
+
+  SilentObserver observer;
+  sdk::HostSession session;
+  session.setObserver(&observer);
+  LoadedPlugin plugin(module, session);
+  calendar.mode = session.setVariable("autoscreenshot_enabled", formatNumber(mode)).value;
+
+  const std::string eventName(kMatchWinnerEvent);
+  const sys_days first{std::chrono::year{year} / January / 1};
+  const sys_days last{std::chrono::year{year} / December / 31};
+  std::size_t events = 0;
+  for (sys_days day = first; day <= last; day += days{1}) {
+    for (int hour = 0; hour < 24; ++hour) {
+      setUtcClockMillis(epochSeconds(day, hour, 30) * 1000);
+      const std::size_t before = observer.timeouts;
+      session.runEvent(eventName);
+      ++events;
+      if (observer.timeouts != before) calendar.days.push_back({day, hour});
+      // Read the anchors at a capture hour: near midnight a zone's daylight
+      // saving can move the plug-in's anchor by a day.
+      if (day == first && hour == 2) {
+        calendar.marchAnchor = dateOf(observer.marchLine);
+        calendar.novemberAnchor = dateOf(observer.novemberLine);
+      }
+    }
+  }
+  plugin.unload();
+  if (calendar.days.size() == events) {
+    calendar.everyMatch = true;
+    calendar.days.clear();
+  }
+  return calendar;
+}
+
+void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
+  out << "Capture calendar for " << calendar.year << ", autoscreenshot_enabled "
+      << formatNumber(calendar.mode) << ", local times in " << zoneLabel(calendar) << "\n";
+  out << "Season (plug-in): 02:00 UTC from " << dateText(calendar.marchAnchor)
+      << " to the day before " << dateText(calendar.novemberAnchor) << ", 03:00 UTC otherwise\n";
+  if (calendar.everyMatch) {
+    out << "Every match end is captured, at any hour of any day.\n";
+    return;
+  }
+  if (calendar.days.empty()) {
+    out << "No match end is captured in this mode.\n";
+    return;
+  }
+  const bool zoneHasDaylightSaving = zoneObservesDaylightSaving(calendar.year);
+  out << "A match that ends within the window is captured. " << calendar.days.size() << " days.\n";
+  if (zoneHasDaylightSaving) {
+    out << "* the plug-in's season and the zone's daylight saving disagree on that day.\n";
+  } else {
+    out << "The zone has no daylight saving: the local window moves with the season alone.\n";
+  }
+  out << "\ndate        day  UTC window   local window\n";
+  for (const CaptureDay& capture : calendar.days) {
+    const std::int64_t start = epochSeconds(capture.day, capture.utcHour);
+    const struct tm localStart = localTime(start);
+    const struct tm localEnd = localTime(start + 59 * 60);
+    const bool pluginSummer = capture.utcHour == 2;
+    const bool disagree = zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
+    char utcWindow[16];
+    std::snprintf(utcWindow, sizeof utcWindow, "%02d:00-%02d:59", capture.utcHour, capture.utcHour);
+    out << dateText(capture.day) << "  " << weekdayName(capture.day) << "  " << utcWindow << "  "
+        << formatLocal(localStart, "%Y-%m-%d %a %H:%M") << '-' << formatLocal(localEnd, "%H:%M %Z")
+        << (disagree ? "  *" : "") << '\n';
+  }
+}
+
+void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out) {
+  constexpr int kCell = 24;
+  constexpr int kLeft = 48;
+  constexpr int kTop = 64;
+  constexpr int kWidth = kLeft + 31 * kCell + 16;
+  constexpr int kHeight = kTop + 12 * kCell + 96;
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::vector<sys_days> zoneChanges = daylightSavingChanges(calendar.year);
+  const auto isZoneChange = [&](sys_days day) {
+    return std::find(zoneChanges.begin(), zoneChanges.end(), day) != zoneChanges.end();
+  };
+
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
+      << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
+      << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+      << "<text x=\"" << kLeft << "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">"
+      << "KESTAV Auto Screenshot: captures in " << calendar.year << ", autoscreenshot_enabled "
+      << formatNumber(calendar.mode) << "</text>\n";
+  for (int column = 0; column < 31; ++column) {
+    out << "<text x=\"" << kLeft + column * kCell + kCell / 2 << "\" y=\"" << kTop - 6
+        << "\" text-anchor=\"middle\" fill=\"#555555\">" << column + 1 << "</text>\n";
+  }
+  for (unsigned monthIndex = 0; monthIndex < 12; ++monthIndex) {
+    const int y = kTop + static_cast<int>(monthIndex) * kCell;
+    out << "<text x=\"8\" y=\"" << y + kCell / 2 + 4 << "\">" << kMonths[monthIndex] << "</text>\n";
+    const year_month_day_last end{std::chrono::year{calendar.year} /
+                                  std::chrono::month{monthIndex + 1} / last};
+    for (unsigned dayNumber = 1; dayNumber <= static_cast<unsigned>(end.day()); ++dayNumber) {
+      const sys_days day{std::chrono::year{calendar.year} / std::chrono::month{monthIndex + 1} /
+                         std::chrono::day{dayNumber}};
+      const int x = kLeft + static_cast<int>(dayNumber - 1) * kCell;
+      const char* fill = "#f0f0f0";
+      const char* title = "no capture";
+      if (calendar.everyMatch) {
+        fill = "#4c9f70";
+        title = "every match end";
+      } else {
+        for (const CaptureDay& capture : calendar.days) {
+          if (capture.day != day) continue;
+          fill = capture.utcHour == 2 ? "#e08a2c" : "#3a6fb0";
+          title = capture.utcHour == 2 ? "captures 02:00-02:59 UTC" : "captures 03:00-03:59 UTC";
+        }
+      }
+      const bool weekend = weekday{day} == Saturday || weekday{day} == Sunday;
+      out << "<rect class=\"day\" x=\"" << x + 1 << "\" y=\"" << y + 1 << "\" width=\"" << kCell - 2
+          << "\" height=\"" << kCell - 2 << "\" fill=\"" << fill << "\" stroke=\""
+          << (weekend ? "#bbbbbb" : "none") << "\"><title>" << dateText(day) << ' '
+          << weekdayName(day) << ": " << title << "</title></rect>\n";
+      if (day == calendar.marchAnchor || day == calendar.novemberAnchor) {
+        out << "<rect class=\"season-change\" x=\"" << x + 1 << "\" y=\"" << y + 1 << "\" width=\""
+            << kCell - 2 << "\" height=\"" << kCell - 2
+            << "\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"3\"/>\n";
+      }
+      if (isZoneChange(day)) {
+        out << "<circle class=\"zone-change\" cx=\"" << x + kCell / 2 << "\" cy=\"" << y + kCell / 2
+            << "\" r=\"5\" fill=\"#222222\"/>\n";
+      }
+    }
+  }
+  const int legendY = kTop + 12 * kCell + 24;
+  const auto swatch = [&](int x, const char* fill, const char* text) {
+    out << "<rect x=\"" << x << "\" y=\"" << legendY - 11 << "\" width=\"14\" height=\"14\" fill=\""
+        << fill << "\"/><text x=\"" << x + 20 << "\" y=\"" << legendY << "\">" << text
+        << "</text>\n";
+  };
+  swatch(kLeft, "#e08a2c", "captures 02:00-02:59 UTC");
+  swatch(kLeft + 190, "#3a6fb0", "captures 03:00-03:59 UTC");
+  out << "<rect x=\"" << kLeft + 380 << "\" y=\"" << legendY - 11
+      << "\" width=\"14\" height=\"14\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"3\"/>"
+      << "<text x=\"" << kLeft + 400 << "\" y=\"" << legendY
+      << "\">the plug-in's season changes</text>\n";
+  out << "<circle cx=\"" << kLeft + 7 << "\" cy=\"" << legendY + 21
+      << "\" r=\"5\" fill=\"#222222\"/>"
+      << "<text x=\"" << kLeft + 20 << "\" y=\"" << legendY + 25 << "\">daylight saving changes in "
+      << zoneLabel(calendar) << "</text>\n";
+  out << "</svg>\n";
+}
+
+int runCalendarCommand(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view kUsage =
+      "usage: kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n";
+  int year = static_cast<int>(year_month_day{floor<days>(system_clock::now())}.year());
+  float mode = 2.0F;
+  std::string zone;
+  std::string svgPath;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& option = arguments[index];
+    if (index + 1 == arguments.size()) {
+      err << "kestav-host calendar: " << option << " needs a value\n" << kUsage;
+      return 2;
+    }
+    const std::string& value = arguments[++index];
+    const char* end = value.data() + value.size();
+    bool ok = true;
+    if (option == "--year") {
+      const auto [stop, error] = std::from_chars(value.data(), end, year);
+      ok = error == std::errc() && stop == end && year >= 1971 && year <= 2999;
+    } else if (option == "--mode") {
+      const auto [stop, error] = std::from_chars(value.data(), end, mode);
+      ok = error == std::errc() && stop == end && std::isfinite(mode);
+    } else if (option == "--tz") {
+      zone = value;
+    } else if (option == "--svg") {
+      svgPath = value;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      err << "kestav-host calendar: bad " << option << ' ' << value << '\n' << kUsage;
+      return 2;
+    }
+  }
+  try {
+    const CaptureCalendar calendar = computeCaptureCalendar(module, year, mode, zone);
+    printCaptureCalendar(calendar, out);
+    if (!svgPath.empty()) {
+      std::ofstream svg(svgPath);
+      writeCaptureCalendarSvg(calendar, svg);
+      if (!svg.flush()) {
+        err << "kestav-host calendar: cannot write " << svgPath << '\n';
+        return 1;
+      }
+    }
+  } catch (const std::exception& error) {
+    err << "kestav-host calendar: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kestav::host
