@@ -143,9 +143,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // Single runs, or the median of repetitions.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
+      times_[name] = run.GetAdjustedRealTime();
       const auto p99 = run.counters.find("p99_us");
-      if (p99 != run.counters.end()) p99_[run.benchmark_name()] = p99->second;
+      if (p99 != run.counters.end()) p99_[name] = p99->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
