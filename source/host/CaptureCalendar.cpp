@@ -179,7 +179,7 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
   for (const CaptureDay& capture : calendar.days) {
     const std::int64_t start = epochSeconds(capture.day, capture.utcHour);
     const struct tm localStart = localTime(start);
-    const struct tm localEnd = localTime(start + 59 * 60);
+    const struct tm localEnd = localTime(start + std::int64_t{59} * 60);
     const bool pluginSummer = capture.utcHour == 2;
     const bool disagree = zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
     char utcWindow[16];

@@ -6,11 +6,7 @@
 
 #include "pluginsdk/CVarWrapper.h"
 #include "pluginsdk/Export.h"
-
-namespace kestav::sdk {
-class HostSession;
-using PluginId = std::uint32_t;
-}  // namespace kestav::sdk
+#include "pluginsdk/Forward.h"
 
 class PLUGINSDK_API CVarManagerWrapper {
  public:

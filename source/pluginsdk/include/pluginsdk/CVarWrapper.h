@@ -2,10 +2,7 @@
 #pragma once
 
 #include "pluginsdk/Export.h"
-
-namespace kestav::sdk {
-struct ConsoleVariable;
-}
+#include "pluginsdk/Forward.h"
 
 class PLUGINSDK_API CVarWrapper {
  public:

@@ -16,8 +16,6 @@
 
 namespace kestav::sdk {
 
-using PluginId = std::uint32_t;
-
 struct ConsoleVariable {
   std::string name;
   std::string defaultText;
