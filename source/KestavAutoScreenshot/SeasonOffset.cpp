@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "KestavAutoScreenshot.h"
 #include "Platform.h"
