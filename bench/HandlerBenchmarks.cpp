@@ -101,8 +101,8 @@ void sendScreenshotKeys(benchmark::State& state) {
   kestav::sdk::HostSession session;
   KestavAutoScreenshot plugin;
   const kestav::sdk::PluginId id = session.newPluginId();
-  plugin.cvarManagerRef = session.makeCvarManager(id);
-  plugin.gameWrapperRef = session.makeGameWrapper(id);
+  plugin.cvarManager = session.makeCvarManager(id);
+  plugin.gameWrapper = session.makeGameWrapper(id);
   plugin.onLoad();
   session.setVariableRaw("screenshot_button", static_cast<float>(state.range(0)));
   std::int64_t keys = 0;

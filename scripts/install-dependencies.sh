@@ -2,12 +2,13 @@
 # Installs what the build needs from Debian's packages, as root.
 #   install-dependencies.sh native    compiler, CMake, GoogleTest, Google Benchmark
 #   install-dependencies.sh all       also clang tools, the mingw-w64 cross compiler,
-#                                     Wine and faketime for the Windows build and tests
+#                                     Wine and faketime for the Windows build and tests, and
+#                                     the LLVM tools that read MSVC import libraries
 set -euo pipefail
 
 packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata libxml2-utils)
 if [[ "${1:-native}" == all ]]; then
-  packages+=(clang clang-format clang-tidy libclang-rt-14-dev valgrind
+  packages+=(clang clang-format clang-tidy libclang-rt-14-dev valgrind llvm
              g++-mingw-w64-x86-64-posix wine64 faketime)
 fi
 

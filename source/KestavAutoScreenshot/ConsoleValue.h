@@ -19,9 +19,10 @@ constexpr std::optional<std::int32_t> wholePart(float value) noexcept {
 }
 
 // As the processor's own conversion answers: the lowest signed 32-bit value
-// when there is no whole part that fits.
+// when there is no whole part that fits. The parentheses keep a `min` macro
+// from <windows.h> out of the call.
 constexpr std::int32_t truncateToInt32(float value) noexcept {
-  return wholePart(value).value_or(std::numeric_limits<std::int32_t>::min());
+  return wholePart(value).value_or((std::numeric_limits<std::int32_t>::min)());
 }
 
 }  // namespace kestav

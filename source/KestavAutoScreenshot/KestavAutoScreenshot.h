@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pluginsdk/BakkesModPlugin.h"
+#include "bakkesmod/plugin/bakkesmodplugin.h"
 
 // The game function whose call marks the moment a match has a winner.
 inline constexpr const char* kMatchWinnerEvent =

@@ -10,22 +10,21 @@
 #include "Settings.h"
 
 void KestavAutoScreenshot::onLoad() {
-  cvarManagerRef->registerCvar(kestav::kCaptureModeVariable, "1",
-                               "Enable or Disable the Auto Screenshot Plugin", true, true, 0.0F,
-                               true, 4.0F, true);
-  cvarManagerRef->registerCvar(kestav::kDelayVariable, "15",
-                               "How long to wait before taking screenshot", true, true, 0.0F, true,
-                               60.0F, true);
-  cvarManagerRef->registerCvar(kestav::kButtonVariable, "0",
-                               "Keyboard button to send for screenshot", true, true, 0.0F, true,
-                               3.0F, true);
+  cvarManager->registerCvar(kestav::kCaptureModeVariable, "1",
+                            "Enable or Disable the Auto Screenshot Plugin", true, true, 0.0F, true,
+                            4.0F, true);
+  cvarManager->registerCvar(kestav::kDelayVariable, "15",
+                            "How long to wait before taking screenshot", true, true, 0.0F, true,
+                            60.0F, true);
+  cvarManager->registerCvar(kestav::kButtonVariable, "0", "Keyboard button to send for screenshot",
+                            true, true, 0.0F, true, 3.0F, true);
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
-  gameWrapperRef->HookEvent(
-      kMatchWinnerEvent, [this](std::string eventName) { onMatchWinnerSet(std::move(eventName)); });
+  gameWrapper->HookEvent(kMatchWinnerEvent,
+                         [this](std::string eventName) { onMatchWinnerSet(std::move(eventName)); });
 }
 
-void KestavAutoScreenshot::onUnload() { gameWrapperRef->UnhookEvent(kMatchWinnerEvent); }
+void KestavAutoScreenshot::onUnload() { gameWrapper->UnhookEvent(kMatchWinnerEvent); }
 
 // The event name arrives by value, as the host passes it, and is not used.
 void KestavAutoScreenshot::onMatchWinnerSet(
@@ -35,12 +34,12 @@ void KestavAutoScreenshot::onMatchWinnerSet(
   _gmtime64_s(&utc, &now);
   const std::int32_t seasonOffset = seasonHourOffset();
 
-  const float mode = cvarManagerRef->getCvar(kestav::kCaptureModeVariable).getFloatValue();
+  const float mode = cvarManager->getCvar(kestav::kCaptureModeVariable).getFloatValue();
   if (!kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset)) return;
 
-  const float delay = cvarManagerRef->getCvar(kestav::kDelayVariable).getFloatValue();
+  const float delay = cvarManager->getCvar(kestav::kDelayVariable).getFloatValue();
   screenshotDelay = kestav::wholePart(delay).value_or(kestav::kFallbackDelaySeconds);
   // Like the event callback, the action holds only this object's address.
-  gameWrapperRef->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
-                             static_cast<float>(screenshotDelay));
+  gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
+                          static_cast<float>(screenshotDelay));
 }

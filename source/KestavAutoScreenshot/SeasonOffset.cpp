@@ -60,9 +60,9 @@ std::int32_t KestavAutoScreenshot::seasonHourOffset() {
   const InstantText november = anchorText(kNovember, 1);
   const InstantText current = format(currentUtc());
 
-  logInstant(*cvarManagerRef, "Current time: ", current);
-  logInstant(*cvarManagerRef, "March time: ", march);
-  logInstant(*cvarManagerRef, "November time: ", november);
+  logInstant(*cvarManager, "Current time: ", current);
+  logInstant(*cvarManager, "March time: ", march);
+  logInstant(*cvarManager, "November time: ", november);
 
   // The three texts share one format and, but for the anchors' own moves,
   // one year, so byte order is time order to the minute.

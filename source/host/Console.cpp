@@ -234,12 +234,12 @@ void Console::pluginCommand(std::string_view arguments) {
     }
     const std::filesystem::path file = path.empty() ? defaultModule_ : std::filesystem::path(path);
     plugin_ = std::make_unique<LoadedPlugin>(file, session_);
-    const PluginExportRecord& record = plugin_->record();
-    line() << "plugin loaded: " << record.displayName << ' ' << record.versionText << " ("
-           << record.pluginClassName << ")\n";
+    const BakkesMod::Plugin::PluginInfo& record = plugin_->record();
+    line() << "plugin loaded: " << record.pluginName << ' ' << record.pluginVersion << " ("
+           << record.className << ")\n";
   } else if (action == "unload" && path.empty()) {
     if (!plugin_) throw CommandError("no plug-in is loaded");
-    const std::string name = plugin_->record().displayName;
+    const std::string name = plugin_->record().pluginName;
     const sdk::HostSession::Dropped dropped = plugin_->unload();
     plugin_.reset();
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts

@@ -1,6 +1,7 @@
 // Loads a plug-in module, checks its record, and runs the plug-in's life.
 #include "PluginLoader.h"
 
+#include <cstddef>
 #include <system_error>
 #include <utility>
 
@@ -28,16 +29,30 @@ DynamicLibrary openLibrary(const std::filesystem::path& path) {
   }
 }
 
-void checkRecord(const PluginExportRecord& record, const std::string& where) {
-  if (record.sdkVersion != kPluginSdkVersion) {
-    throw LoadError(where + " was built for SDK version " + std::to_string(record.sdkVersion) +
-                    ", this host speaks " + std::to_string(kPluginSdkVersion));
+using BakkesMod::Plugin::PluginInfo;
+
+// The record as every 64-bit module lays it out, whichever compiler built it.
+static_assert(sizeof(void*) == 8, "plug-in modules are 64-bit");
+static_assert(offsetof(PluginInfo, apiBuildVersion) == 0);
+static_assert(offsetof(PluginInfo, fileName) == 8);
+static_assert(offsetof(PluginInfo, className) == 16);
+static_assert(offsetof(PluginInfo, pluginName) == 24);
+static_assert(offsetof(PluginInfo, pluginVersion) == 32);
+static_assert(offsetof(PluginInfo, pluginType) == 40);
+static_assert(offsetof(PluginInfo, initializeFunc) == 48);
+static_assert(offsetof(PluginInfo, delFunc) == 56);
+static_assert(sizeof(PluginInfo) == 64);
+
+void checkRecord(const PluginInfo& record, const std::string& where) {
+  if (record.apiBuildVersion != BAKKESMOD_PLUGIN_API_VERSION) {
+    throw LoadError(where + " was built for SDK version " + std::to_string(record.apiBuildVersion) +
+                    ", this host speaks " + std::to_string(BAKKESMOD_PLUGIN_API_VERSION));
   }
-  if (record.pluginClassName == nullptr || record.displayName == nullptr ||
-      record.versionText == nullptr || record.sourceFilePath == nullptr) {
+  if (record.className == nullptr || record.pluginName == nullptr ||
+      record.pluginVersion == nullptr || record.fileName == nullptr) {
     throw LoadError(where + " has an incomplete 'exports' record: a text is missing");
   }
-  if (record.createEntry == nullptr || record.destroyEntry == nullptr) {
+  if (record.initializeFunc == nullptr || record.delFunc == nullptr) {
     throw LoadError(where + " has an incomplete 'exports' record: an entry point is missing");
   }
 }
@@ -47,7 +62,7 @@ void checkRecord(const PluginExportRecord& record, const std::string& where) {
 PluginModule::PluginModule(const std::filesystem::path& path)
     : path_(absoluteModulePath(path)), library_(openLibrary(path_)) {
   const std::string where = path_.filename().string();
-  record_ = static_cast<const PluginExportRecord*>(library_.symbol("exports"));
+  record_ = static_cast<const PluginInfo*>(library_.symbol("exports"));
   if (record_ == nullptr) {
     throw LoadError(where + " is not a plug-in module: it exports no 'exports' record");
   }
@@ -57,7 +72,7 @@ PluginModule::PluginModule(const std::filesystem::path& path)
   if (getPlugin_ == nullptr || deleteMe_ == nullptr) {
     throw LoadError(where + " is not a plug-in module: it exports no getPlugin or deleteMe");
   }
-  if (getPlugin_ != record_->createEntry || deleteMe_ != record_->destroyEntry) {
+  if (getPlugin_ != record_->initializeFunc || deleteMe_ != record_->delFunc) {
     throw LoadError(where +
                     " has an 'exports' record whose entries are not getPlugin and deleteMe");
   }
@@ -78,8 +93,8 @@ LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& 
   }
   plugin_ = *handle;
   id_ = session_.newPluginId();
-  plugin_->cvarManagerRef = session_.makeCvarManager(id_);
-  plugin_->gameWrapperRef = session_.makeGameWrapper(id_);
+  plugin_->cvarManager = session_.makeCvarManager(id_);
+  plugin_->gameWrapper = session_.makeGameWrapper(id_);
   try {
     plugin_->onLoad();
   } catch (...) {

@@ -10,9 +10,8 @@
 #include <string>
 
 #include "DynamicLibrary.h"
-#include "pluginsdk/BakkesModPlugin.h"
+#include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
-#include "pluginsdk/PluginExportRecord.h"
 
 namespace kestav::host {
 
@@ -31,7 +30,7 @@ class PluginModule {
   // plug-in module this host can drive.
   explicit PluginModule(const std::filesystem::path& path);
 
-  [[nodiscard]] const PluginExportRecord& record() const noexcept { return *record_; }
+  [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept { return *record_; }
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
   // The module's own shared handle, through getPlugin; borrowed until unload.
   [[nodiscard]] PluginHandle* getPlugin() const;
@@ -43,7 +42,7 @@ class PluginModule {
  private:
   std::filesystem::path path_;
   DynamicLibrary library_;
-  const PluginExportRecord* record_ = nullptr;
+  const BakkesMod::Plugin::PluginInfo* record_ = nullptr;
   std::uintptr_t (*getPlugin_)() = nullptr;
   void (*deleteMe_)() = nullptr;
 };
@@ -62,7 +61,9 @@ class LoadedPlugin {
   sdk::HostSession::Dropped unload();
 
   [[nodiscard]] bool loaded() const noexcept { return plugin_ != nullptr; }
-  [[nodiscard]] const PluginExportRecord& record() const noexcept { return module_.record(); }
+  [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept {
+    return module_.record();
+  }
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return module_.path(); }
   [[nodiscard]] sdk::PluginId id() const noexcept { return id_; }
   // The plug-in object; null after unload. Borrowed.

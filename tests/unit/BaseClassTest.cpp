@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "pluginsdk/BakkesModPlugin.h"
+#include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::test {
@@ -19,16 +19,16 @@ class BaseClassTest : public ::testing::Test {
  protected:
   // A handle pair whose release is recorded as "<tag> console" / "<tag> game".
   void fill(BakkesModPlugin& plugin, const std::string& tag) {
-    plugin.cvarManagerRef = std::shared_ptr<CVarManagerWrapper>(
+    plugin.cvarManager = std::shared_ptr<CVarManagerWrapper>(
         new CVarManagerWrapper(session, 1), [this, tag](CVarManagerWrapper* wrapper) {
           onRelease(tag + " console");
           delete wrapper;
         });
-    plugin.gameWrapperRef = std::shared_ptr<GameWrapper>(new GameWrapper(session, 1),
-                                                         [this, tag](GameWrapper* wrapper) {
-                                                           onRelease(tag + " game");
-                                                           delete wrapper;
-                                                         });
+    plugin.gameWrapper = std::shared_ptr<GameWrapper>(new GameWrapper(session, 1),
+                                                      [this, tag](GameWrapper* wrapper) {
+                                                        onRelease(tag + " game");
+                                                        delete wrapper;
+                                                      });
   }
 
   void onRelease(const std::string& what) {
@@ -43,8 +43,8 @@ class BaseClassTest : public ::testing::Test {
 
 TEST_F(BaseClassTest, DefaultObjectHasEmptyHandlesAndDoesNothingOnLoadOrUnload) {
   BakkesModPlugin plugin;
-  EXPECT_FALSE(plugin.cvarManagerRef);
-  EXPECT_FALSE(plugin.gameWrapperRef);
+  EXPECT_FALSE(plugin.cvarManager);
+  EXPECT_FALSE(plugin.gameWrapper);
   plugin.onLoad();
   plugin.onUnload();
   EXPECT_EQ(session.variables().size(), 0U);
@@ -55,16 +55,16 @@ TEST_F(BaseClassTest, CopySharesBothHandlesAndMoveTakesThemOver) {
   fill(source, "a");
   {
     const BakkesModPlugin copy(source);
-    EXPECT_EQ(copy.cvarManagerRef, source.cvarManagerRef);
-    EXPECT_EQ(source.gameWrapperRef.use_count(), 2);
+    EXPECT_EQ(copy.cvarManager, source.cvarManager);
+    EXPECT_EQ(source.gameWrapper.use_count(), 2);
   }
-  EXPECT_EQ(source.gameWrapperRef.use_count(), 1);
+  EXPECT_EQ(source.gameWrapper.use_count(), 1);
 
-  CVarManagerWrapper* console = source.cvarManagerRef.get();
+  CVarManagerWrapper* console = source.cvarManager.get();
   const BakkesModPlugin moved(std::move(source));
-  EXPECT_EQ(moved.cvarManagerRef.get(), console);
-  EXPECT_FALSE(source.cvarManagerRef);  // NOLINT(bugprone-use-after-move)
-  EXPECT_FALSE(source.gameWrapperRef);
+  EXPECT_EQ(moved.cvarManager.get(), console);
+  EXPECT_FALSE(source.cvarManager);  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(source.gameWrapper);
   EXPECT_TRUE(releases.empty());
 }
 
@@ -84,12 +84,12 @@ TEST_F(BaseClassTest, AssignmentsStoreTheNewHandleBeforeReleasingTheOld) {
     BakkesModPlugin source;
     fill(target, "old");
     fill(source, "new");
-    CVarManagerWrapper* newConsole = source.cvarManagerRef.get();
-    GameWrapper* newGame = source.gameWrapperRef.get();
+    CVarManagerWrapper* newConsole = source.cvarManager.get();
+    GameWrapper* newGame = source.gameWrapper.get();
     std::vector<bool> storedFirst;
     releaseCheck = [&] {
-      const bool consoleStored = target.cvarManagerRef.get() == newConsole;
-      const bool gameStored = target.gameWrapperRef.get() == newGame;
+      const bool consoleStored = target.cvarManager.get() == newConsole;
+      const bool gameStored = target.gameWrapper.get() == newGame;
       storedFirst.push_back(releases.back() == "old console" ? consoleStored : gameStored);
     };
 
@@ -99,9 +99,9 @@ TEST_F(BaseClassTest, AssignmentsStoreTheNewHandleBeforeReleasingTheOld) {
     EXPECT_EQ(&result, &target);
     EXPECT_EQ(releases, (std::vector<std::string>{"old console", "old game"}));
     EXPECT_EQ(storedFirst, (std::vector<bool>{true, true}));
-    EXPECT_EQ(target.cvarManagerRef.get(), newConsole);
-    EXPECT_EQ(target.gameWrapperRef.get(), newGame);
-    EXPECT_EQ(target.cvarManagerRef.use_count(), byMove ? 1 : 2);
+    EXPECT_EQ(target.cvarManager.get(), newConsole);
+    EXPECT_EQ(target.gameWrapper.get(), newGame);
+    EXPECT_EQ(target.cvarManager.use_count(), byMove ? 1 : 2);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleSupport.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::test {
@@ -142,6 +143,41 @@ TEST_F(HostSessionTest, DroppingAPluginForgetsItsHooksAndTimeoutsOnly) {
   session.advance(5.0);
   EXPECT_EQ(ran, 10);
   EXPECT_EQ(session.hookCount("Function A"), 0U);
+}
+
+TEST_F(HostSessionTest, WideLogLinesReachTheConsoleAsUtf8) {
+  struct Case {
+    const char* what;
+    std::wstring text;
+    std::string line;
+  };
+  std::vector<Case> cases = {
+      {"ASCII", L"Current time: 2027-03-14 02:30 0", "Current time: 2027-03-14 02:30 0"},
+      {"empty", L"", ""},
+      {"two bytes", L"caf\u00e9", "caf\xc3\xa9"},
+      {"three bytes", L"\u20ac 5", "\xe2\x82\xac 5"},
+      // A surrogate pair where wchar_t has 16 bits, one unit elsewhere.
+      {"four bytes", L"\U0001F4F7", "\xf0\x9f\x93\xb7"},
+      {"lone high surrogate", std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x",
+       "\xef\xbf\xbdx"},
+      {"surrogates in the wrong order",
+       std::wstring{static_cast<wchar_t>(0xDC00), static_cast<wchar_t>(0xD800)},
+       "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  if constexpr (sizeof(wchar_t) == 4) {
+    cases.push_back(
+        {"past U+10FFFF", std::wstring(1, static_cast<wchar_t>(0x110000)), "\xef\xbf\xbd"});
+  }
+  RecordingObserver observer;
+  session.setObserver(&observer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    observer.consoleLines.clear();
+    console->log(c.text);
+    ASSERT_EQ(observer.consoleLines.size(), 1U);
+    EXPECT_EQ(observer.consoleLines.front(), c.line);
+  }
+  session.setObserver(nullptr);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ class ObjectWatch {
           releases_.emplace_back("game");
           delete wrapper;
         });
-    object.cvarManagerRef = console;
-    object.gameWrapperRef = game;
+    object.cvarManager = console;
+    object.gameWrapper = game;
     ++attached_;
   }
 
@@ -135,8 +135,8 @@ TEST_F(SingletonTest, NewObjectAfterDeleteMeStartsWithZeroFields) {
   auto& fresh = static_cast<KestavAutoScreenshot&>(*module.getPlugin()->get());
   EXPECT_EQ(fresh.screenshotDelay, 0);
   EXPECT_EQ(fresh.screenshotButton, 0);
-  EXPECT_FALSE(fresh.cvarManagerRef);
-  EXPECT_FALSE(fresh.gameWrapperRef);
+  EXPECT_FALSE(fresh.cvarManager);
+  EXPECT_FALSE(fresh.gameWrapper);
   module.deleteMe();
 }
 

@@ -74,8 +74,8 @@ class InProcessPluginTest : public ::testing::Test {
   InProcessPluginTest() {
     session.setObserver(&observer);
     const sdk::PluginId id = session.newPluginId();
-    plugin.cvarManagerRef = session.makeCvarManager(id);
-    plugin.gameWrapperRef = session.makeGameWrapper(id);
+    plugin.cvarManager = session.makeCvarManager(id);
+    plugin.gameWrapper = session.makeGameWrapper(id);
     plugin.onLoad();
   }
   ~InProcessPluginTest() override { plugin.onUnload(); }

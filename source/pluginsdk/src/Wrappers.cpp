@@ -1,37 +1,43 @@
 // The wrappers that plug-ins call, forwarding to the host session.
+#include <string>
 #include <utility>
 
-#include "pluginsdk/CVarManagerWrapper.h"
-#include "pluginsdk/CVarWrapper.h"
-#include "pluginsdk/GameWrapper.h"
+#include "Utf8.h"
+#include "bakkesmod/wrappers/GameWrapper.h"
+#include "bakkesmod/wrappers/cvarmanagerwrapper.h"
+#include "bakkesmod/wrappers/cvarwrapper.h"
 #include "pluginsdk/HostSession.h"
 
-float CVarWrapper::getFloatValue() const { return variable_ == nullptr ? 0.0F : variable_->value; }
+float CVarWrapper::getFloatValue() { return variable_ == nullptr ? 0.0F : variable_->value; }
 
-CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defaultValue,
-                                             std::string description, bool searchable, bool hasMin,
-                                             float min, bool hasMax, float max, bool saveToConfig) {
+CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defaultValue,
+                                             std::string desc, bool searchAble, bool hasMin,
+                                             float min, bool hasMax, float max, bool saveToCfg) {
   kestav::sdk::ConsoleVariable variable;
-  variable.name = std::move(name);
+  variable.name = std::move(cvar);
   variable.defaultText = std::move(defaultValue);
-  variable.description = std::move(description);
-  variable.searchable = searchable;
+  variable.description = std::move(desc);
+  variable.searchable = searchAble;
   variable.hasMin = hasMin;
   variable.min = min;
   variable.hasMax = hasMax;
   variable.max = max;
-  variable.saveToConfig = saveToConfig;
+  variable.saveToConfig = saveToCfg;
   return session_->registerVariable(std::move(variable));
 }
 
 // Texts cross the SDK boundary by value.
 CVarWrapper CVarManagerWrapper::getCvar(
-    std::string name) {  // NOLINT(performance-unnecessary-value-param)
-  return CVarWrapper(session_->findVariable(name));
+    std::string cvar) {  // NOLINT(performance-unnecessary-value-param)
+  return CVarWrapper(session_->findVariable(cvar));
 }
 
 void CVarManagerWrapper::log(std::string text) {  // NOLINT(performance-unnecessary-value-param)
   session_->log(owner_, text);
+}
+
+void CVarManagerWrapper::log(std::wstring text) {  // NOLINT(performance-unnecessary-value-param)
+  session_->log(owner_, kestav::sdk::toUtf8(text));
 }
 
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {
@@ -43,6 +49,6 @@ void GameWrapper::UnhookEvent(
   session_->unhook(owner_, eventName);
 }
 
-void GameWrapper::SetTimeout(std::function<void(GameWrapper*)> action, float delaySeconds) {
-  session_->schedule(owner_, this, std::move(action), delaySeconds);
+void GameWrapper::SetTimeout(std::function<void(GameWrapper*)> theLambda, float time) {
+  session_->schedule(owner_, this, std::move(theLambda), time);
 }

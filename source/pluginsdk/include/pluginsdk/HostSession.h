@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pluginsdk/CVarManagerWrapper.h"
+#include "bakkesmod/wrappers/GameWrapper.h"
+#include "bakkesmod/wrappers/cvarmanagerwrapper.h"
 #include "pluginsdk/Export.h"
-#include "pluginsdk/GameWrapper.h"
 
 namespace kestav::sdk {
 

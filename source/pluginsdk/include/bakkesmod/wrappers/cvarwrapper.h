@@ -1,17 +1,17 @@
 // A value handle to one console variable of the host.
 #pragma once
 
-#include "pluginsdk/Export.h"
+#include "bakkesmod/plugin/bakkesmodsdk.h"
 #include "pluginsdk/Forward.h"
 
-class PLUGINSDK_API CVarWrapper {
+class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
  public:
   // `variable` is borrowed from the host session; null for a name that is not
   // registered, whose value reads as 0.
   explicit CVarWrapper(kestav::sdk::ConsoleVariable* variable) noexcept : variable_(variable) {}
 
   // The current value as a 32-bit float.
-  [[nodiscard]] float getFloatValue() const;
+  float getFloatValue();
 
   [[nodiscard]] bool isNull() const noexcept { return variable_ == nullptr; }
 

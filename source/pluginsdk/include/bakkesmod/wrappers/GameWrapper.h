@@ -1,14 +1,13 @@
 // A plug-in's access to game events and to timed actions.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "pluginsdk/Export.h"
+#include "bakkesmod/plugin/bakkesmodsdk.h"
 #include "pluginsdk/Forward.h"
 
-class PLUGINSDK_API GameWrapper {
+class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
  public:
   // The session is borrowed: the wrapper must not outlive it.
   GameWrapper(kestav::sdk::HostSession& session, kestav::sdk::PluginId owner) noexcept
@@ -21,10 +20,10 @@ class PLUGINSDK_API GameWrapper {
   // Ends every subscription of this plug-in to the named game function.
   void UnhookEvent(std::string eventName);
 
-  // Runs `action` (copied) once, `delaySeconds` from now on the host's clock,
-  // unless the plug-in is unloaded first. A delay that is negative or not a
-  // number counts as 0; an infinite one never falls due.
-  void SetTimeout(std::function<void(GameWrapper*)> action, float delaySeconds);
+  // Runs `theLambda` (copied) once, `time` seconds from now on the host's
+  // clock, unless the plug-in is unloaded first. A delay that is negative or
+  // not a number counts as 0; an infinite one never falls due.
+  void SetTimeout(std::function<void(GameWrapper*)> theLambda, float time);
 
  private:
   kestav::sdk::HostSession* session_;

@@ -1,14 +1,13 @@
 // A plug-in's access to the host's console variables and console.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "pluginsdk/CVarWrapper.h"
-#include "pluginsdk/Export.h"
+#include "bakkesmod/plugin/bakkesmodsdk.h"
+#include "bakkesmod/wrappers/cvarwrapper.h"
 #include "pluginsdk/Forward.h"
 
-class PLUGINSDK_API CVarManagerWrapper {
+class BAKKESMOD_PLUGIN_IMPORT CVarManagerWrapper {
  public:
   // The session is borrowed: the wrapper must not outlive it.
   CVarManagerWrapper(kestav::sdk::HostSession& session, kestav::sdk::PluginId owner) noexcept
@@ -16,15 +15,18 @@ class PLUGINSDK_API CVarManagerWrapper {
 
   // Creates the variable, or returns the existing one with its current value.
   // Texts are copied. The bounds apply to every later change of the value.
-  CVarWrapper registerCvar(std::string name, std::string defaultValue, std::string description = "",
-                           bool searchable = true, bool hasMin = false, float min = 0.0F,
-                           bool hasMax = false, float max = 0.0F, bool saveToConfig = true);
+  CVarWrapper registerCvar(std::string cvar, std::string defaultValue, std::string desc = "",
+                           bool searchAble = true, bool hasMin = false, float min = 0,
+                           bool hasMax = false, float max = 0, bool saveToCfg = true);
 
   // A handle to the named variable; a null handle for an unknown name.
-  CVarWrapper getCvar(std::string name);
+  CVarWrapper getCvar(std::string cvar);
 
   // Shows one line in the host's console.
   void log(std::string text);
+  // The same for wide text, which the console shows as UTF-8; a code unit
+  // that is no character shows as U+FFFD.
+  void log(std::wstring text);
 
  private:
   kestav::sdk::HostSession* session_;

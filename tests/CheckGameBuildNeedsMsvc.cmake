@@ -1,0 +1,21 @@
+# Configures the game build with this machine's compiler, which is not MSVC,
+# and checks that it stops with a message naming what works instead.
+#   -DSOURCE=project folder -DWORK=scratch build folder
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${WORK})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DKESTAV_PLATFORM_SDK_DIR=${SOURCE}/tests/platform-sdk
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the game build configured without MSVC:\n${output}")
+endif()
+# CMake wraps long messages: compare with the lines joined.
+string(REGEX REPLACE "[ \n]+" " " errors "${errors}")
+foreach(hint IN ITEMS "only MSVC" "cmake --workflow --preset game" "check-platform-sdk.sh")
+  string(FIND "${errors}" "${hint}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the refusal does not say \"${hint}\":\n${errors}")
+  endif()
+endforeach()

@@ -1,0 +1,10 @@
+// Fixture: an explicit instantiation that each including header repeats, which
+// MSVC accepts and g++ takes for a duplicate.
+#ifndef FIXTURE_WRAPPER_BOX
+#define FIXTURE_WRAPPER_BOX
+template <typename T>
+struct WrapperBox {
+  T value;
+};
+#endif
+template struct WrapperBox<int>;
