@@ -4,4 +4,6 @@
 
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
-BAKKESMOD_PLUGIN(KestavAutoScreenshot, "KESTAV Auto Screenshot", "1.2", 0)
+// The semicolon is an empty declaration wherever the macro's expansion ends
+// in a brace, and completes it wherever it does not.
+BAKKESMOD_PLUGIN(KestavAutoScreenshot, "KESTAV Auto Screenshot", "1.2", 0);
