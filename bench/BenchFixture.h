@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "KestavAutoScreenshot.h"
-#include "PluginLoader.h"
+#include "Runtime.h"
+#include "Settings.h"
 #include "pluginsdk/HostSession.h"
 #include "win32/Controls.h"
 #include "win32/Win32.h"
@@ -19,30 +21,31 @@ namespace kestav::bench {
 // Tuesday 2027-06-22 02:30 UTC: inside the summer capture window.
 inline constexpr std::int64_t kInWindowMillis = 1813631400000;
 
-// The real module, loaded as the host loads it, with key events counted.
-class LoadedModule {
+// The real module, loaded by a host runtime, with key events counted.
+class LoadedModule : public host::RuntimeObserver {
  public:
   LoadedModule() {
-    win32::setTimeZone("UTC");
-    win32::setClockMillis(kInWindowMillis);
-    win32::setKeySink([this](const win32::KeyEvent&) { ++keys; });
-    plugin = std::make_unique<host::LoadedPlugin>(KESTAV_MODULE_PATH, session);
+    runtime.attach(*this);
+    if (runtime.setZone("UTC") || runtime.setClock(kInWindowMillis) || runtime.load()) {
+      throw std::runtime_error("the benchmark's runtime could not start");
+    }
   }
-  ~LoadedModule() {
-    plugin.reset();
-    win32::setKeySink({});
+  ~LoadedModule() override {
+    runtime.unload();
+    runtime.detach(*this);
   }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   // 1 captures every match end, 5 none.
-  void setMode(float mode) { session.setVariableRaw("autoscreenshot_enabled", mode); }
-  void matchEnd() { session.runEvent(eventName_); }
+  void setMode(float mode) { runtime.session().setVariableRaw(kestav::kCaptureMode.name, mode); }
+  void matchEnd() { runtime.event(eventName_); }
   // Runs the pending captures, which keeps the timeout queue short.
-  void drainCaptures() { session.advance(3600.0); }
+  void drainCaptures() { runtime.wait(3600.0); }
 
-  sdk::HostSession session;
-  std::unique_ptr<host::LoadedPlugin> plugin;
+  void keyEvent(const host::KeyEvent& /*event*/) override { ++keys; }
+
+  host::Runtime runtime{KESTAV_MODULE_PATH};
   std::int64_t keys = 0;
 
  private:

@@ -116,11 +116,11 @@ void sendScreenshotKeys(benchmark::State& state) {
 BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
 
 void loadAndOnLoad(benchmark::State& state) {
-  kestav::sdk::HostSession session;
+  kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
   for (auto _ : state) {
-    kestav::host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+    if (runtime.load()) state.SkipWithError("the module did not load");
     state.PauseTiming();
-    plugin.unload();
+    runtime.unload();
     state.ResumeTiming();
   }
 }

@@ -2,8 +2,9 @@
 // host finds and creates the single plug-in object.
 #include "KestavAutoScreenshot.h"
 
+#include "Version.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
 // The semicolon is an empty declaration wherever the macro's expansion ends
 // in a brace, and completes it wherever it does not.
-BAKKESMOD_PLUGIN(KestavAutoScreenshot, "KESTAV Auto Screenshot", "1.2", 0);
+BAKKESMOD_PLUGIN(KestavAutoScreenshot, "KESTAV Auto Screenshot", KESTAV_AUTOSCREENSHOT_VERSION, 0);

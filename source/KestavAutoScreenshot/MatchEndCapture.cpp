@@ -1,5 +1,6 @@
 // The plug-in object's life in the host: its settings, its subscription to
 // the match-winner event, and the capture decision at each match end.
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -10,14 +11,10 @@
 #include "Settings.h"
 
 void KestavAutoScreenshot::onLoad() {
-  cvarManager->registerCvar(kestav::kCaptureModeVariable, "1",
-                            "Enable or Disable the Auto Screenshot Plugin", true, true, 0.0F, true,
-                            4.0F, true);
-  cvarManager->registerCvar(kestav::kDelayVariable, "15",
-                            "How long to wait before taking screenshot", true, true, 0.0F, true,
-                            60.0F, true);
-  cvarManager->registerCvar(kestav::kButtonVariable, "0", "Keyboard button to send for screenshot",
-                            true, true, 0.0F, true, 3.0F, true);
+  for (const kestav::Setting& setting : {kestav::kCaptureMode, kestav::kDelay, kestav::kButton}) {
+    cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true, true,
+                              0.0F, true, setting.max, true);
+  }
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
   gameWrapper->HookEvent(kMatchWinnerEvent,
@@ -34,10 +31,10 @@ void KestavAutoScreenshot::onMatchWinnerSet(
   _gmtime64_s(&utc, &now);
   const std::int32_t seasonOffset = seasonHourOffset();
 
-  const float mode = cvarManager->getCvar(kestav::kCaptureModeVariable).getFloatValue();
+  const float mode = cvarManager->getCvar(kestav::kCaptureMode.name).getFloatValue();
   if (!kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset)) return;
 
-  const float delay = cvarManager->getCvar(kestav::kDelayVariable).getFloatValue();
+  const float delay = cvarManager->getCvar(kestav::kDelay.name).getFloatValue();
   screenshotDelay = kestav::wholePart(delay).value_or(kestav::kFallbackDelaySeconds);
   // Like the event callback, the action holds only this object's address.
   gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },

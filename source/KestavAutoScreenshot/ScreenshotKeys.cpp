@@ -36,7 +36,7 @@ void sendGameBarChord() {
 }  // namespace
 
 void KestavAutoScreenshot::sendScreenshotKeys() {
-  const float button = cvarManager->getCvar(kestav::kButtonVariable).getFloatValue();
+  const float button = cvarManager->getCvar(kestav::kButton.name).getFloatValue();
   screenshotButton = kestav::truncateToInt32(button);
   switch (screenshotButton) {
     case 3:

@@ -14,29 +14,27 @@
 #include <utility>
 
 #include "HostPlatform.h"
-#include "PluginLoader.h"
+#include "Runtime.h"
+#include "Settings.h"
 #include "TextFormat.h"
-#include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
 namespace {
 
 using namespace std::chrono;
 
-constexpr std::string_view kMatchWinnerEvent =
-    "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
 constexpr std::string_view kMarchPrefix = "March time: ";
 constexpr std::string_view kNovemberPrefix = "November time: ";
 
 // Counts the timeouts the plug-in sets and keeps its anchor lines; shows
 // nothing.
-class SilentObserver final : public sdk::HostObserver {
+class SilentObserver final : public RuntimeObserver {
  public:
-  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
+  void consoleLine(const std::string& text) override {
     if (text.rfind(kMarchPrefix, 0) == 0) marchLine = text.substr(kMarchPrefix.size());
     if (text.rfind(kNovemberPrefix, 0) == 0) novemberLine = text.substr(kNovemberPrefix.size());
   }
-  void timeoutSet(sdk::PluginId /*owner*/, float /*delaySeconds*/) override { ++timeouts; }
+  void timeoutSet(float /*delaySeconds*/) override { ++timeouts; }
 
   std::size_t timeouts = 0;
   std::string marchLine;
@@ -114,31 +112,32 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   if (!hasVirtualClock()) {
     throw std::runtime_error("the calendar needs the virtual clock, which this host does not have");
   }
-  if (!zone.empty()) {
-    if (!knownTimeZone(zone)) throw std::runtime_error("unknown time zone '" + zone + "'");
-    setTimeZone(zone);
-  }
+  Runtime runtime(module);
+  SilentObserver observer;
+  runtime.attach(observer);
+  const auto check = [](const Failure& failure) {
+    if (failure) throw std::runtime_error(*failure);
+  };
+  if (!zone.empty()) check(runtime.setZone(zone));
+  check(runtime.load());
+
   CaptureCalendar calendar;
   calendar.year = year;
   calendar.zone = zone;
+  calendar.pluginName = runtime.plugin()->record().pluginName;
+  calendar.mode =
+      runtime.session().setVariable(kestav::kCaptureMode.name, formatNumber(mode)).value;
 
-  SilentObserver observer;
-  sdk::HostSession session;
-  session.setObserver(&observer);
-  LoadedPlugin plugin(module, session);
-  calendar.mode = session.setVariable("autoscreenshot_enabled", formatNumber(mode)).value;
-
-  const std::string eventName(kMatchWinnerEvent);
   const sys_days first{std::chrono::year{year} / January / 1};
   const sys_days last{std::chrono::year{year} / December / 31};
   std::size_t events = 0;
   for (sys_days day = first; day <= last; day += days{1}) {
     for (int hour = 0; hour < 24; ++hour) {
-      setUtcClockMillis(epochSeconds(day, hour, 30) * 1000);
+      check(runtime.setClock(epochSeconds(day, hour, 30) * 1000));
       const std::size_t before = observer.timeouts;
-      session.runEvent(eventName);
+      runtime.matchEnd();
       ++events;
-      if (observer.timeouts != before) calendar.days.push_back({day, hour});
+      if (observer.timeouts != before) calendar.days.push_back({day, hour, {}, false});
       // Read the anchors at a capture hour: near midnight a zone's daylight
       // saving can move the plug-in's anchor by a day.
       if (day == first && hour == 2) {
@@ -147,16 +146,31 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
       }
     }
   }
-  plugin.unload();
+  check(runtime.unload());
+  runtime.detach(observer);
   if (calendar.days.size() == events) {
     calendar.everyMatch = true;
     calendar.days.clear();
+  }
+
+  // Local times while the runtime still holds the zone.
+  calendar.zoneHasDaylightSaving = zoneObservesDaylightSaving(year);
+  calendar.zoneChanges = daylightSavingChanges(year);
+  for (CaptureDay& capture : calendar.days) {
+    const std::int64_t start = epochSeconds(capture.day, capture.utcHour);
+    const struct tm localStart = localTime(start);
+    const struct tm localEnd = localTime(start + std::int64_t{59} * 60);
+    capture.localWindow =
+        formatLocal(localStart, "%Y-%m-%d %a %H:%M") + '-' + formatLocal(localEnd, "%H:%M %Z");
+    const bool pluginSummer = capture.utcHour == 2;
+    capture.seasonDisagrees =
+        calendar.zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
   }
   return calendar;
 }
 
 void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
-  out << "Capture calendar for " << calendar.year << ", autoscreenshot_enabled "
+  out << "Capture calendar for " << calendar.year << ", " << kestav::kCaptureMode.name << " "
       << formatNumber(calendar.mode) << ", local times in " << zoneLabel(calendar) << "\n";
   out << "Season (plug-in): 02:00 UTC from " << dateText(calendar.marchAnchor)
       << " to the day before " << dateText(calendar.novemberAnchor) << ", 03:00 UTC otherwise\n";
@@ -168,25 +182,18 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
     out << "No match end is captured in this mode.\n";
     return;
   }
-  const bool zoneHasDaylightSaving = zoneObservesDaylightSaving(calendar.year);
   out << "A match that ends within the window is captured. " << calendar.days.size() << " days.\n";
-  if (zoneHasDaylightSaving) {
+  if (calendar.zoneHasDaylightSaving) {
     out << "* the plug-in's season and the zone's daylight saving disagree on that day.\n";
   } else {
     out << "The zone has no daylight saving: the local window moves with the season alone.\n";
   }
   out << "\ndate        day  UTC window   local window\n";
   for (const CaptureDay& capture : calendar.days) {
-    const std::int64_t start = epochSeconds(capture.day, capture.utcHour);
-    const struct tm localStart = localTime(start);
-    const struct tm localEnd = localTime(start + std::int64_t{59} * 60);
-    const bool pluginSummer = capture.utcHour == 2;
-    const bool disagree = zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
     char utcWindow[16];
     std::snprintf(utcWindow, sizeof utcWindow, "%02d:00-%02d:59", capture.utcHour, capture.utcHour);
     out << dateText(capture.day) << "  " << weekdayName(capture.day) << "  " << utcWindow << "  "
-        << formatLocal(localStart, "%Y-%m-%d %a %H:%M") << '-' << formatLocal(localEnd, "%H:%M %Z")
-        << (disagree ? "  *" : "") << '\n';
+        << capture.localWindow << (capture.seasonDisagrees ? "  *" : "") << '\n';
   }
 }
 
@@ -198,9 +205,9 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
   constexpr int kHeight = kTop + 12 * kCell + 96;
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const std::vector<sys_days> zoneChanges = daylightSavingChanges(calendar.year);
   const auto isZoneChange = [&](sys_days day) {
-    return std::find(zoneChanges.begin(), zoneChanges.end(), day) != zoneChanges.end();
+    return std::find(calendar.zoneChanges.begin(), calendar.zoneChanges.end(), day) !=
+           calendar.zoneChanges.end();
   };
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -209,8 +216,8 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
       << "\" font-family=\"sans-serif\" font-size=\"11\">\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << kLeft << "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">"
-      << "KESTAV Auto Screenshot: captures in " << calendar.year << ", autoscreenshot_enabled "
-      << formatNumber(calendar.mode) << "</text>\n";
+      << calendar.pluginName << ": captures in " << calendar.year << ", "
+      << kestav::kCaptureMode.name << " " << formatNumber(calendar.mode) << "</text>\n";
   for (int column = 0; column < 31; ++column) {
     out << "<text x=\"" << kLeft + column * kCell + kCell / 2 << "\" y=\"" << kTop - 6
         << "\" text-anchor=\"middle\" fill=\"#555555\">" << column + 1 << "</text>\n";
@@ -271,20 +278,35 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
   out << "</svg>\n";
 }
 
+std::string_view calendarUsage() {
+  return "usage: kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n";
+}
+
 int runCalendarCommand(const std::vector<std::string>& arguments,
                        const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
-  constexpr std::string_view kUsage =
-      "usage: kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n";
+  const auto mistake = [&err](const std::string& what) {
+    err << "kestav-host calendar: error: " << what << '\n' << calendarUsage();
+    return 2;
+  };
   int year = static_cast<int>(year_month_day{floor<days>(system_clock::now())}.year());
   float mode = 2.0F;
   std::string zone;
   std::string svgPath;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& option = arguments[index];
-    if (index + 1 == arguments.size()) {
-      err << "kestav-host calendar: " << option << " needs a value\n" << kUsage;
-      return 2;
+    if (option == "--help" || option == "-h") {
+      out << calendarUsage()
+          << "Lists the days and hours of a year on which the plug-in captures a match end.\n"
+             "  --year Y     the year, 1971 to 2999 (default: this year)\n"
+             "  --mode M     "
+          << kestav::kCaptureMode.name
+          << " (default: 2)\n"
+             "  --tz ZONE    the local zone of the listing, e.g. Europe/Kyiv (default: the "
+             "machine's)\n"
+             "  --svg FILE   also draw the year as an SVG picture\n";
+      return 0;
     }
+    if (index + 1 == arguments.size()) return mistake(option + " needs a value");
     const std::string& value = arguments[++index];
     const char* end = value.data() + value.size();
     bool ok = true;
@@ -299,12 +321,9 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     } else if (option == "--svg") {
       svgPath = value;
     } else {
-      ok = false;
+      return mistake("unknown option " + option);
     }
-    if (!ok) {
-      err << "kestav-host calendar: bad " << option << ' ' << value << '\n' << kUsage;
-      return 2;
-    }
+    if (!ok) return mistake("bad " + option + " " + value);
   }
   try {
     const CaptureCalendar calendar = computeCaptureCalendar(module, year, mode, zone);
@@ -313,12 +332,12 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
       std::ofstream svg(svgPath);
       writeCaptureCalendarSvg(calendar, svg);
       if (!svg.flush()) {
-        err << "kestav-host calendar: cannot write " << svgPath << '\n';
+        err << "kestav-host calendar: error: cannot write " << svgPath << '\n';
         return 1;
       }
     }
   } catch (const std::exception& error) {
-    err << "kestav-host calendar: " << error.what() << '\n';
+    err << "kestav-host calendar: error: " << error.what() << '\n';
     return 1;
   }
   return 0;

@@ -14,26 +14,35 @@ namespace kestav::host {
 struct CaptureDay {
   std::chrono::sys_days day;
   int utcHour;  // the hour of the capture window, in UTC
+  // The same window in the local zone, "2027-03-16 Tue 04:00-04:59 EET".
+  std::string localWindow;
+  // The plug-in's season and the zone's daylight saving disagree that day.
+  bool seasonDisagrees = false;
 };
 
 struct CaptureCalendar {
   int year = 0;
   float mode = 0.0F;
   std::string zone;  // the local zone, as TZ names it; empty for the machine's
+  std::string pluginName;
   // Every match end of the year captures (mode 1): no days are listed.
   bool everyMatch = false;
   std::vector<CaptureDay> days;
   // The season's change days, as the plug-in itself logs them.
   std::chrono::sys_days marchAnchor;
   std::chrono::sys_days novemberAnchor;
+  // The zone's own daylight saving in that year, and its change days.
+  bool zoneHasDaylightSaving = false;
+  std::vector<std::chrono::sys_days> zoneChanges;
 };
 
-// Loads the module into a session of its own, with its console silenced, and
+// Loads the module into a runtime of its own, with its console silenced, and
 // ends a match at minute 30 of every hour of `year`. `mode` is set as the
 // console would set it (clamped to its range). With a non-empty `zone`, the
-// runtime's local-time normalisation follows it, as on a machine in that zone.
-// Throws std::runtime_error when the module cannot be loaded or the host has
-// no virtual clock.
+// runtime's local-time normalisation follows it, as on a machine in that
+// zone, and the local windows are in it; the process's own zone is the same
+// afterwards. Throws std::runtime_error when the module cannot be loaded, the
+// zone is unknown or the host has no virtual clock.
 CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
                                        const std::string& zone);
 
@@ -45,8 +54,11 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out);
 // A year grid, months by days, as an SVG document.
 void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out);
 
-// `kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]`.
-// Returns the exit status.
+// The calendar command's usage line.
+std::string_view calendarUsage();
+
+// `kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]`, or
+// `--help`. Returns the exit status: 2 for a mistake in the arguments.
 int runCalendarCommand(const std::vector<std::string>& arguments,
                        const std::filesystem::path& module, std::ostream& out, std::ostream& err);
 

@@ -1,34 +1,31 @@
-// The stand-in host's console: commands, and a stamped line for every effect.
+// The stand-in host's console: a command table over a Runtime, and a stamped
+// line for every effect.
 #include "Console.h"
 
 #include <charconv>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
 
+#include "KestavAutoScreenshot.h"
+#include "Settings.h"
 #include "TextFormat.h"
 
 namespace kestav::host {
 namespace {
-
-constexpr std::string_view kMatchWinnerEvent =
-    "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
-
-// The longest single wait: ten years of seconds.
-constexpr double kLongestWaitSeconds = 10.0 * 366 * 86400;
-// The calendar range the runtime's time functions accept.
-constexpr std::int64_t kEarliestClockMillis = 0;
-constexpr std::int64_t kLatestClockMillis = 32535215999000;  // 3000-12-31 23:59:59
 
 // A command that could not be carried out, in words for the user.
 class CommandError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+void check(const Failure& failure) {
+  if (failure) throw CommandError(*failure);
+}
 
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -57,98 +54,67 @@ std::string bound(bool present, float value, const char* missing) {
   return present ? formatNumber(value) : missing;
 }
 
-std::int64_t realNowMillis() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() * 1000;
+std::string range(const sdk::ConsoleVariable& variable) {
+  return "[" + bound(variable.hasMin, variable.min, "-inf") + ", " +
+         bound(variable.hasMax, variable.max, "inf") + "]";
+}
+
+// "  NAME ARGS" padded to the help column, then the text.
+void helpLine(std::ostream& out, const std::string& usage, std::string_view text) {
+  constexpr std::size_t kColumn = 28;
+  out << "  " << usage;
+  out << std::string(usage.size() + 2 < kColumn ? kColumn - usage.size() - 2 : 2, ' ') << text
+      << '\n';
+}
+
+std::string meanings(const kestav::ValueMeaning* first, const kestav::ValueMeaning* last) {
+  std::string text;
+  for (const kestav::ValueMeaning* meaning = first; meaning != last; ++meaning) {
+    if (!text.empty()) text += "; ";
+    text += formatNumber(meaning->value) + " " + meaning->words;
+  }
+  return text;
 }
 
 }  // namespace
 
-std::string_view demoScript() {
-  return R"(echo KESTAV Auto Screenshot takes a screenshot after a match, by pressing a
-echo screenshot tool's hot-key. This demo plays one week of match ends on the
-echo host's virtual clock. Every line starts with the UTC time it happened at.
-echo
-echo -- Loading the plug-in registers its three settings:
-clock 2027-06-15 02:29:00
-plugin load
-echo
-echo -- Mode 2: capture on Tuesdays and Thursdays, 02:00-02:59 UTC in summer.
-autoscreenshot_enabled 2
-echo
-echo -- Tuesday 15 June, 02:30 UTC, a match ends. Each match end logs three time
-echo -- lines. Inside the window: a timeout of 15 s, then F12 (button 0).
-clock 2027-06-15 02:30:00
-matchend
-wait 20
-echo
-echo -- Same night, 03:30 UTC, another match ends: outside the window, no capture.
-clock 2027-06-15 03:30:00
-matchend
-wait 20
-echo
-echo -- Thursday 17 June, 02:10 UTC: while the capture waits, the button changes
-echo -- to 3. The capture uses the button set when the keys go out: Print Screen.
-clock 2027-06-17 02:10:00
-matchend
-wait 5
-screenshot_button 3
-wait 15
-echo
-echo -- Mode 4: Fridays only. Friday 18 June, 02:45 UTC, button 2 sends the Game
-echo -- Bar chord: Windows+G, then Windows+Alt+Print Screen.
-autoscreenshot_enabled 4
-screenshot_button 2
-clock 2027-06-18 02:45:00
-matchend
-wait 20
-echo
-echo -- A match ends, and the plug-in is unloaded while its capture waits:
-echo -- the capture is dropped and no key is sent.
-clock 2027-06-18 02:50:00
-matchend
-wait 5
-plugin unload
-wait 20
-echo
-echo End of the demo. Try it yourself: kestav-host - (type 'help').
-)";
-}
+// The console's language. Rows that share a name are forms of one command.
+const Console::Command Console::kCommands[] = {
+    {"plugin", "load [PATH]", "load the plug-in module (default: the one beside the host)",
+     &Console::pluginCommand},
+    {"plugin", "unload", "unload it; its pending captures are dropped", &Console::pluginCommand},
+    {"cvarlist", "", "show every console variable", &Console::cvarlistCommand},
+    {"clock", "YYYY-MM-DD HH:MM[:SS]", "set the virtual UTC clock", &Console::clockCommand},
+    {"wait", "SECONDS", "let time pass, up to ten years; due timeouts run", &Console::waitCommand},
+    {"tz", "ZONE", "the local zone of the runtime's normalisation, e.g. America/New_York",
+     &Console::tzCommand},
+    {"matchend", "", "a match has a winner", &Console::matchendCommand},
+    {"event", "NAME", "run any game function", &Console::eventCommand},
+    {"keyboard", "us|none", "the keyboard layout (none has no key for G)",
+     &Console::keyboardCommand},
+    {"echo", "TEXT", "print TEXT", &Console::echoCommand},
+    {"help", "", "list the commands", &Console::helpCommand},
+};
 
-Console::Console(std::ostream& out, std::ostream& err, std::filesystem::path defaultModule)
-    : out_(out), err_(err), defaultModule_(std::move(defaultModule)) {
-  session_.setObserver(this);
-  clockBaseMillis_ = realNowMillis();
-  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
-  watchKeys([this](const KeyEvent& event) { printKey(event); });
-}
-
-Console::~Console() {
-  // The plug-in goes before the session its wrappers point into.
-  plugin_.reset();
-  watchKeys({});
-  session_.setObserver(nullptr);
-}
-
-std::int64_t Console::nowMillis() const {
-  if (hasVirtualClock()) return utcClockMillis();
-  // The module reads the system clock, which runs on its own; the stamps
-  // count the waits from the host's start instead.
-  return clockBaseMillis_ + std::llround(session_.nowSeconds() * 1000.0);
-}
-
-void Console::setClock(std::int64_t epochMillis) {
-  if (!hasVirtualClock()) {
-    throw CommandError("the clock cannot be set here: the module reads the system clock");
+std::string Console::usage(std::string_view name) {
+  std::string text = "usage:";
+  for (const Command& command : kCommands) {
+    if (command.name != name) continue;
+    if (text.size() > 6) text += " |";
+    text += " " + std::string(command.name);
+    if (!command.synopsis.empty()) text += " " + std::string(command.synopsis);
   }
-  if (epochMillis < kEarliestClockMillis || epochMillis > kLatestClockMillis) {
-    throw CommandError("the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59");
-  }
-  clockBaseMillis_ = epochMillis - std::llround(session_.nowSeconds() * 1000.0);
-  setUtcClockMillis(epochMillis);
+  return text;
 }
 
-std::ostream& Console::line() { return out_ << '[' << formatUtc(nowMillis()) << "] "; }
+Console::Console(Runtime& runtime, std::ostream& out, std::ostream& err)
+    : runtime_(runtime), out_(out), err_(err) {
+  runtime_.attach(*this);
+}
+
+Console::~Console() { runtime_.detach(*this); }
+
+std::ostream& Console::line() { return out_ << '[' << formatUtc(runtime_.nowMillis()) << "] "; }
 
 bool Console::run(std::istream& in, std::string_view source, bool prompt) {
   bool ok = true;
@@ -166,10 +132,23 @@ bool Console::run(std::istream& in, std::string_view source, bool prompt) {
 bool Console::execute(std::string_view text, std::string_view source, int lineNumber) {
   const auto hash = text.find('#');
   if (hash != std::string_view::npos) text = text.substr(0, hash);
-  const auto [command, arguments] = splitWord(text);
-  if (command.empty()) return true;
+  const auto [name, arguments] = splitWord(text);
+  if (name.empty()) return true;
   try {
-    dispatch(command, arguments);
+    bool found = false;
+    for (const Command& command : kCommands) {
+      if (command.name != name) continue;
+      (this->*command.handler)(arguments);
+      found = true;
+      break;
+    }
+    if (!found) {
+      if (runtime_.session().findVariable(name) == nullptr) {
+        throw CommandError("unknown command or console variable " + inQuotes(name) +
+                           " (type 'help')");
+      }
+      variableCommand(name, arguments);
+    }
     out_.flush();
     return true;
   } catch (const std::exception& error) {
@@ -179,86 +158,104 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
   }
 }
 
-void Console::dispatch(std::string_view command, std::string_view arguments) {
-  if (command == "echo") {
-    out_ << arguments << '\n';
-  } else if (command == "plugin") {
-    pluginCommand(arguments);
-  } else if (command == "clock") {
-    const auto instant = parseUtc(arguments);
-    if (!instant) throw CommandError("usage: clock YYYY-MM-DD HH:MM[:SS] (UTC)");
-    setClock(*instant);
-    line() << "clock set\n";
-  } else if (command == "wait") {
-    waitCommand(arguments);
-  } else if (command == "tz") {
-    const std::string zone(arguments);
-    if (zone.empty()) throw CommandError("usage: tz ZONE, for example tz America/New_York");
-    if (!hasVirtualClock()) {
-      throw CommandError("the time zone cannot be changed here: set TZ before starting the host");
-    }
-    if (!knownTimeZone(zone)) throw CommandError("unknown time zone " + inQuotes(zone));
-    setTimeZone(zone);
-    line() << "time zone: " << zone << '\n';
-  } else if (command == "event") {
-    if (arguments.empty()) throw CommandError("usage: event NAME");
-    eventCommand(std::string(arguments));
-  } else if (command == "matchend") {
-    if (!arguments.empty()) throw CommandError("usage: matchend");
-    eventCommand(std::string(kMatchWinnerEvent));
-  } else if (command == "keyboard") {
-    if (arguments != "us" && arguments != "none") throw CommandError("usage: keyboard us|none");
-    if (!setKeyboardLayout(arguments)) {
-      throw CommandError("the keyboard layout cannot be changed here: it is the system's");
-    }
-    line() << "keyboard: " << arguments << '\n';
-  } else if (command == "cvarlist") {
-    for (const sdk::ConsoleVariable* variable : session_.variables()) {
-      variableCommand(variable->name, {});
-    }
-  } else if (command == "help") {
-    printHelp();
-  } else if (session_.findVariable(command) != nullptr) {
-    variableCommand(command, arguments);
-  } else {
-    throw CommandError("unknown command or console variable " + inQuotes(command) +
-                       " (type 'help')");
-  }
-}
+void Console::echoCommand(std::string_view arguments) { out_ << arguments << '\n'; }
 
 void Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
-    if (plugin_) {
-      throw CommandError("a plug-in is already loaded; 'plugin unload' first");
-    }
-    const std::filesystem::path file = path.empty() ? defaultModule_ : std::filesystem::path(path);
-    plugin_ = std::make_unique<LoadedPlugin>(file, session_);
-    const BakkesMod::Plugin::PluginInfo& record = plugin_->record();
+    check(runtime_.load(std::filesystem::path(path)));
+    const BakkesMod::Plugin::PluginInfo& record = runtime_.plugin()->record();
     line() << "plugin loaded: " << record.pluginName << ' ' << record.pluginVersion << " ("
            << record.className << ")\n";
   } else if (action == "unload" && path.empty()) {
-    if (!plugin_) throw CommandError("no plug-in is loaded");
-    const std::string name = plugin_->record().pluginName;
-    const sdk::HostSession::Dropped dropped = plugin_->unload();
-    plugin_.reset();
+    const std::string name = runtime_.plugin() ? runtime_.plugin()->record().pluginName : "";
+    sdk::HostSession::Dropped dropped;
+    check(runtime_.unload(&dropped));
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
   } else {
-    throw CommandError("usage: plugin load [PATH] | plugin unload");
+    throw CommandError(usage("plugin"));
   }
+}
+
+void Console::cvarlistCommand(std::string_view /*arguments*/) {
+  for (const sdk::ConsoleVariable* variable : runtime_.session().variables()) {
+    variableCommand(variable->name, {});
+  }
+}
+
+void Console::clockCommand(std::string_view arguments) {
+  const auto instant = parseUtc(arguments);
+  if (!instant) throw CommandError(usage("clock") + " (UTC)");
+  check(runtime_.setClock(*instant));
+  line() << "clock set\n";
+}
+
+void Console::waitCommand(std::string_view arguments) {
+  double seconds = 0.0;
+  const char* end = arguments.data() + arguments.size();
+  const auto [stop, error] = std::from_chars(arguments.data(), end, seconds);
+  if (arguments.empty() || error != std::errc() || stop != end ||
+      !(seconds >= 0.0 && seconds <= Runtime::kLongestWaitSeconds)) {
+    throw CommandError(usage("wait") + ", a number from 0 to ten years of seconds");
+  }
+  check(runtime_.wait(seconds));
+}
+
+void Console::tzCommand(std::string_view arguments) {
+  if (arguments.empty()) throw CommandError(usage("tz") + ", for example tz America/New_York");
+  const std::string zone(arguments);
+  check(runtime_.setZone(zone));
+  line() << "time zone: " << zone << '\n';
+}
+
+void Console::matchendCommand(std::string_view arguments) {
+  if (!arguments.empty()) throw CommandError(usage("matchend"));
+  runEvent(kMatchWinnerEvent);
+}
+
+void Console::eventCommand(std::string_view arguments) {
+  if (arguments.empty()) throw CommandError(usage("event"));
+  runEvent(std::string(arguments));
+}
+
+void Console::keyboardCommand(std::string_view arguments) {
+  if (arguments != "us" && arguments != "none") throw CommandError(usage("keyboard"));
+  check(runtime_.setKeyboard(arguments));
+  line() << "keyboard: " << arguments << '\n';
+}
+
+void Console::helpCommand(std::string_view /*arguments*/) {
+  out_ << "Commands (one a line, # starts a comment):\n";
+  for (const Command& command : kCommands) {
+    std::string form(command.name);
+    if (!command.synopsis.empty()) form += " " + std::string(command.synopsis);
+    helpLine(out_, form, command.help);
+    // The console variables come after the plug-in's own commands.
+    if (command.synopsis == "unload") {
+      helpLine(out_, "NAME", "show a console variable");
+      helpLine(out_, "NAME VALUE", "set it (clamped to its range)");
+    }
+  }
+  out_ << "Console variables of the plug-in:\n";
+  helpLine(
+      out_, kestav::kCaptureMode.name,
+      meanings(std::begin(kestav::kCaptureModeMeanings), std::end(kestav::kCaptureModeMeanings)) +
+          "; 0 and 3 as 2. The capture hour is 02:00-02:59 UTC in summer, 03:00-03:59 in "
+          "winter");
+  helpLine(out_, kestav::kDelay.name, "seconds from the match end to the keys");
+  helpLine(out_, kestav::kButton.name,
+           meanings(std::begin(kestav::kButtonMeanings), std::end(kestav::kButtonMeanings)));
 }
 
 void Console::variableCommand(std::string_view name, std::string_view value) {
   if (value.empty()) {
-    const sdk::ConsoleVariable* variable = session_.findVariable(name);
+    const sdk::ConsoleVariable* variable = runtime_.session().findVariable(name);
     line() << name << " = " << formatNumber(variable->value) << " (default \""
-           << variable->defaultText << "\", range ["
-           << bound(variable->hasMin, variable->min, "-inf") << ", "
-           << bound(variable->hasMax, variable->max, "inf") << "])\n";
+           << variable->defaultText << "\", range " << range(*variable) << ")\n";
     return;
   }
-  const sdk::SetResult result = session_.setVariable(name, value);
+  const sdk::SetResult result = runtime_.session().setVariable(name, value);
   switch (result.outcome) {
     case sdk::SetOutcome::set:
       line() << name << " = " << formatNumber(result.value) << '\n';
@@ -275,49 +272,13 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
   }
 }
 
-void Console::waitCommand(std::string_view arguments) {
-  double seconds = 0.0;
-  const char* end = arguments.data() + arguments.size();
-  const auto [stop, error] = std::from_chars(arguments.data(), end, seconds);
-  if (arguments.empty() || error != std::errc() || stop != end || !std::isfinite(seconds) ||
-      seconds < 0.0 || seconds > kLongestWaitSeconds) {
-    throw CommandError("usage: wait SECONDS, a number from 0 to ten years of seconds");
-  }
-  if (hasVirtualClock() && nowMillis() + std::llround(seconds * 1000.0) > kLatestClockMillis) {
-    throw CommandError("the wait would run the clock past 3000-12-31 23:59:59");
-  }
-  session_.advance(seconds);
+void Console::runEvent(const std::string& name) {
+  line() << "event: " << name
+         << (runtime_.session().hookCount(name) == 0 ? " (nothing hooked)" : "") << '\n';
+  runtime_.event(name);
 }
 
-void Console::eventCommand(const std::string& name) {
-  line() << "event: " << name << (session_.hookCount(name) == 0 ? " (nothing hooked)" : "") << '\n';
-  session_.runEvent(name);
-}
-
-void Console::printHelp() {
-  out_ << "Commands (one a line, # starts a comment):\n"
-          "  plugin load [PATH]        load the plug-in module (default: the one beside the host)\n"
-          "  plugin unload             unload it; its pending captures are dropped\n"
-          "  NAME                      show a console variable\n"
-          "  NAME VALUE                set it (clamped to its range)\n"
-          "  cvarlist                  show every console variable\n"
-          "  clock YYYY-MM-DD HH:MM[:SS]  set the virtual UTC clock\n"
-          "  wait SECONDS              let time pass; due timeouts run\n"
-          "  tz ZONE                   the local zone of the runtime's normalisation\n"
-          "  matchend                  a match has a winner\n"
-          "  event NAME                run any game function\n"
-          "  keyboard us|none          the keyboard layout (none has no key for G)\n"
-          "  echo TEXT                 print TEXT\n"
-          "Console variables of the plug-in:\n"
-          "  autoscreenshot_enabled    1 every match; 4 Fridays; 0, 2, 3 Tuesdays and Thursdays,\n"
-          "                            the last two within 02:00-02:59 UTC in summer, 03:00-03:59\n"
-          "                            in winter\n"
-          "  screenshot_delay          seconds from the match end to the keys\n"
-          "  screenshot_button         3 Print Screen, 2 Win+G then Win+Alt+Print Screen, 1 F9,\n"
-          "                            0 F12\n";
-}
-
-void Console::printKey(const KeyEvent& event) {
+void Console::keyEvent(const KeyEvent& event) {
   const bool up = (event.flags & 0x2U) != 0;
   line() << "key " << (up ? "up" : "down") << " vk=" << hexByte(event.virtualKey)
          << " scan=" << hexByte(event.scanCode) << " flags=0x" << std::hex << std::uppercase
@@ -327,27 +288,15 @@ void Console::printKey(const KeyEvent& event) {
   out_ << '\n';
 }
 
-void Console::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {
-  line() << "console: " << text << '\n';
-}
+void Console::consoleLine(const std::string& text) { line() << "console: " << text << '\n'; }
 
 void Console::variableRegistered(const sdk::ConsoleVariable& variable) {
   line() << "cvar registered: " << variable.name << " default \"" << variable.defaultText
-         << "\" description \"" << variable.description << "\" range ["
-         << bound(variable.hasMin, variable.min, "-inf") << ", "
-         << bound(variable.hasMax, variable.max, "inf") << "]\n";
+         << "\" description \"" << variable.description << "\" range " << range(variable) << '\n';
 }
 
-void Console::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
+void Console::timeoutSet(float delaySeconds) {
   line() << "timeout set: " << formatDecimal(delaySeconds) << '\n';
-}
-
-void Console::timeoutRan(sdk::PluginId /*owner*/) { collectKeys(); }
-
-void Console::clockMoved(double nowSeconds) {
-  if (hasVirtualClock()) {
-    setUtcClockMillis(clockBaseMillis_ + std::llround(nowSeconds * 1000.0));
-  }
 }
 
 }  // namespace kestav::host

@@ -1,25 +1,19 @@
-// The stand-in host's console: runs commands against a host session and one
-// plug-in, and prints every effect as a line stamped with the UTC time.
+// The stand-in host's console: a table of commands over a Runtime, and a line
+// stamped with the UTC time for every effect.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "HostPlatform.h"
-#include "PluginLoader.h"
-#include "pluginsdk/HostSession.h"
+#include "Runtime.h"
 
 namespace kestav::host {
 
-class Console final : public sdk::HostObserver {
+class Console final : public RuntimeObserver {
  public:
-  // `out` and `err` are borrowed for the console's lifetime. `plugin load`
-  // without a path loads `defaultModule`.
-  Console(std::ostream& out, std::ostream& err, std::filesystem::path defaultModule);
+  // `runtime`, `out` and `err` are borrowed for the console's lifetime.
+  Console(Runtime& runtime, std::ostream& out, std::ostream& err);
   ~Console() override;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -32,41 +26,45 @@ class Console final : public sdk::HostObserver {
   // when any command failed.
   bool run(std::istream& in, std::string_view source, bool prompt);
 
-  [[nodiscard]] sdk::HostSession& session() noexcept { return session_; }
-  // The loaded plug-in, or null. Borrowed.
-  [[nodiscard]] LoadedPlugin* plugin() noexcept { return plugin_.get(); }
+  [[nodiscard]] Runtime& runtime() noexcept { return runtime_; }
 
-  // The UTC clock the module reads, in milliseconds since 1970.
-  [[nodiscard]] std::int64_t nowMillis() const;
-  // Sets the virtual clock; refused where the module reads the system clock.
-  void setClock(std::int64_t epochMillis);
+  // One command of the console's language. The table of them drives the
+  // dispatch, `help` and every usage message.
+  struct Command {
+    std::string_view name;
+    std::string_view synopsis;  // the arguments, as help and usage show them
+    std::string_view help;      // what it does, for `help`
+    void (Console::*handler)(std::string_view arguments);
+  };
 
  private:
-  void dispatch(std::string_view command, std::string_view arguments);
+  void echoCommand(std::string_view arguments);
   void pluginCommand(std::string_view arguments);
-  void variableCommand(std::string_view name, std::string_view value);
+  void cvarlistCommand(std::string_view arguments);
+  void clockCommand(std::string_view arguments);
   void waitCommand(std::string_view arguments);
-  void eventCommand(const std::string& name);
-  void printHelp();
+  void tzCommand(std::string_view arguments);
+  void matchendCommand(std::string_view arguments);
+  void eventCommand(std::string_view arguments);
+  void keyboardCommand(std::string_view arguments);
+  void helpCommand(std::string_view arguments);
+  void variableCommand(std::string_view name, std::string_view value);
+  void runEvent(const std::string& name);
+
   std::ostream& line();
-  void printKey(const KeyEvent& event);
+  // "usage: ..." for the command `name`, from the table.
+  static std::string usage(std::string_view name);
 
-  void consoleLine(sdk::PluginId owner, const std::string& text) override;
+  void consoleLine(const std::string& text) override;
   void variableRegistered(const sdk::ConsoleVariable& variable) override;
-  void timeoutSet(sdk::PluginId owner, float delaySeconds) override;
-  void timeoutRan(sdk::PluginId owner) override;
-  void clockMoved(double nowSeconds) override;
+  void timeoutSet(float delaySeconds) override;
+  void keyEvent(const KeyEvent& event) override;
 
+  static const Command kCommands[];
+
+  Runtime& runtime_;
   std::ostream& out_;
   std::ostream& err_;
-  std::filesystem::path defaultModule_;
-  sdk::HostSession session_;
-  std::unique_ptr<LoadedPlugin> plugin_;
-  // The UTC clock the stamps show is this base plus the session's clock.
-  std::int64_t clockBaseMillis_ = 0;
 };
-
-// The match-night demo that the host runs when given nothing to do.
-std::string_view demoScript();
 
 }  // namespace kestav::host

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,6 @@ struct KeyEvent {
   std::uint8_t scanCode = 0;
   std::uint32_t flags = 0;  // keybd_event flags: 0x2 release, 0x1 extended
   std::uintptr_t extraInfo = 0;
-
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 // True where the host owns the clock the module reads (not on Windows, where
@@ -28,6 +27,9 @@ void setUtcClockMillis(std::int64_t epochMillis);
 
 // The zone that the runtime's local-time normalisation follows.
 void setTimeZone(const std::string& zone);
+// The zone the process was told to use (TZ), if any, and forgetting it.
+std::optional<std::string> currentTimeZone();
+void clearTimeZone();
 // True when the zone is one the machine knows.
 bool knownTimeZone(const std::string& zone);
 

@@ -1,11 +1,5 @@
 // The host's machine seam on Windows: the system clock, and a low-level
 // keyboard hook that sees every key event the module sends.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +8,7 @@
 #include <utility>
 
 #include "HostPlatform.h"
+#include "Platform.h"
 
 namespace kestav::host {
 namespace {
@@ -151,6 +146,8 @@ void setUtcClockMillis(std::int64_t /*epochMillis*/) {}
 
 // Wine maps TZ to a Windows zone when it starts; the zone cannot change later.
 void setTimeZone(const std::string& /*zone*/) {}
+std::optional<std::string> currentTimeZone() { return std::nullopt; }
+void clearTimeZone() {}
 bool knownTimeZone(const std::string& /*zone*/) { return false; }
 
 bool setKeyboardLayout(std::string_view /*name*/) { return false; }

@@ -10,43 +10,59 @@
 
 #include "CaptureCalendar.h"
 #include "Console.h"
+#include "DemoScript.h"
 #include "HostPlatform.h"
+#include "Runtime.h"
+#include "Version.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: kestav-host [SCRIPT | -c COMMAND | -]...\n"
+    "       kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n"
+    "       kestav-host --help | --version\n";
+
+constexpr std::string_view kHelp =
     "  SCRIPT       run the commands in a file, one a line\n"
     "  -c COMMAND   run one command (repeatable; in order with the files)\n"
     "  -            read commands from standard input (a console with a prompt on a terminal)\n"
-    "       kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n"
-    "  lists the days and hours of a year on which the plug-in captures (mode 2 by default)\n"
+    "  calendar     list the days and hours of a year on which the plug-in captures\n"
+    "               (kestav-host calendar --help)\n"
     "Without arguments it plays a short demo. Type 'help' at the console for the commands.\n";
 
-bool runArguments(kestav::host::Console& console, const std::vector<std::string>& arguments) {
+// A mistake on the command line: what is wrong, then how it is used.
+int mistake(const std::string& what) {
+  std::cerr << "kestav-host: error: " << what << '\n' << kUsage;
+  return 2;
+}
+
+// Runs the scripts, -c commands and standard input in the order given.
+// Returns the exit status.
+int runArguments(kestav::host::Console& console, const std::vector<std::string>& arguments) {
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    if (arguments[index] == "-c" && index + 1 == arguments.size()) {
+      return mistake("-c needs a command");
+    }
+  }
   bool ok = true;
   int commandNumber = 0;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     if (argument == "-c") {
-      if (index + 1 == arguments.size()) {
-        std::cerr << "kestav-host: -c needs a command\n" << kUsage;
-        return false;
-      }
       ok = console.execute(arguments[++index], "-c", ++commandNumber) && ok;
     } else if (argument == "-") {
       ok = console.run(std::cin, "<stdin>", isatty(STDIN_FILENO) != 0) && ok;
     } else {
       std::ifstream script(argument);
       if (!script) {
-        std::cerr << "kestav-host: cannot read script " << argument << '\n';
+        std::cerr << "kestav-host: error: cannot read script " << argument << '\n';
         ok = false;
         continue;
       }
       ok = console.run(script, argument, false) && ok;
     }
   }
-  return ok;
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -54,7 +70,11 @@ bool runArguments(kestav::host::Console& console, const std::vector<std::string>
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
-    std::cout << kUsage;
+    std::cout << kUsage << kHelp;
+    return 0;
+  }
+  if (!arguments.empty() && arguments[0] == "--version") {
+    std::cout << "kestav-host " << KESTAV_AUTOSCREENSHOT_VERSION << '\n';
     return 0;
   }
   if (!arguments.empty() && arguments[0] == "calendar") {
@@ -62,13 +82,11 @@ int main(int argc, char** argv) {
                                             kestav::host::defaultModulePath(), std::cout,
                                             std::cerr);
   }
-  kestav::host::Console console(std::cout, std::cerr, kestav::host::defaultModulePath());
-  bool ok = true;
+  kestav::host::Runtime runtime;
+  kestav::host::Console console(runtime, std::cout, std::cerr);
   if (arguments.empty()) {
     std::istringstream demo{std::string(kestav::host::demoScript())};
-    ok = console.run(demo, "<demo>", false);
-  } else {
-    ok = runArguments(console, arguments);
+    return console.run(demo, "<demo>", false) ? 0 : 1;
   }
-  return ok ? 0 : 1;
+  return runArguments(console, arguments);
 }

@@ -18,19 +18,15 @@
 
 #include "CaptureOracle.h"
 #include "ConsoleValue.h"
-#include "KestavAutoScreenshot.h"
-#include "PluginLoader.h"
-#include "pluginsdk/HostSession.h"
-#include "win32/Controls.h"
+#include "Runtime.h"
+#include "Settings.h"
 
 namespace {
 
-using kestav::sdk::HostSession;
-
 constexpr const char* kZones[] = {
     "UTC", "America/New_York", "Europe/Kyiv", "Australia/Sydney", "Asia/Kolkata", "Europe/London"};
-constexpr const char* kVariables[] = {"autoscreenshot_enabled", "screenshot_delay",
-                                      "screenshot_button"};
+constexpr const char* kVariables[] = {kestav::kCaptureMode.name, kestav::kDelay.name,
+                                      kestav::kButton.name};
 // 1971-01-01 to 2099-12-31, the range the runtime's calendar serves well.
 constexpr std::int64_t kFirstSecond = 31536000;
 constexpr std::int64_t kLastSecond = 4102444799;
@@ -59,29 +55,22 @@ class Input {
   std::size_t used_ = 0;
 };
 
-class Harness : public kestav::sdk::HostObserver {
+class Harness : public kestav::host::RuntimeObserver {
  public:
   Harness() {
     // libFuzzer keeps the module's coverage counters for the whole run, so
     // the module must stay mapped when the host unloads the plug-in.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
-    session_.setObserver(this);
-    kestav::win32::setKeySink([this](const kestav::win32::KeyEvent& event) {
-      if (!inAction_) fail("a key went out with no capture running");
-      if (event.extraInfo != 0) fail("a key event carries extra information");
-      ++keysThisAction_;
-    });
+    runtime_.attach(*this);
   }
 
   void run(Input& input) {
     const auto span = static_cast<std::uint64_t>(kLastSecond - kFirstSecond);
     setClock(kFirstSecond + static_cast<std::int64_t>(input.take<std::uint64_t>() % span));
-    kestav::win32::setTimeZone(kZones[input.take<std::uint8_t>() % std::size(kZones)]);
-    kestav::win32::setKeyboardLayout(input.take<std::uint8_t>() % 2 == 0
-                                         ? kestav::win32::KeyboardLayout::us
-                                         : kestav::win32::KeyboardLayout::none);
+    check(runtime_.setZone(kZones[input.take<std::uint8_t>() % std::size(kZones)]));
+    check(runtime_.setKeyboard(input.take<std::uint8_t>() % 2 == 0 ? "us" : "none"));
     load();
-    for (const char* name : kVariables) session_.setVariableRaw(name, input.take<float>());
+    for (const char* name : kVariables) session().setVariableRaw(name, input.take<float>());
 
     while (!input.empty()) {
       switch (input.take<std::uint8_t>() % 6) {
@@ -89,15 +78,14 @@ class Harness : public kestav::sdk::HostObserver {
           matchEnd();
           break;
         case 1:
-          session_.advance(input.take<std::uint8_t>());
+          check(runtime_.wait(input.take<std::uint8_t>()));
           break;
         case 2:
-          session_.setVariableRaw(kVariables[input.take<std::uint8_t>() % 3], input.take<float>());
+          session().setVariableRaw(kVariables[input.take<std::uint8_t>() % 3], input.take<float>());
           break;
         case 3:
-          if (plugin_) {
-            plugin_->unload();
-            plugin_.reset();
+          if (runtime_.plugin() != nullptr) {
+            check(runtime_.unload());
           } else {
             load();
           }
@@ -112,69 +100,64 @@ class Harness : public kestav::sdk::HostObserver {
           const std::size_t length = input.take<std::uint8_t>() % 16;
           std::string text;
           for (std::size_t index = 0; index < length; ++index) text += input.take<char>();
-          session_.setVariable(kVariables[input.take<std::uint8_t>() % 3], text);
+          session().setVariable(kVariables[input.take<std::uint8_t>() % 3], text);
           break;
         }
       }
     }
-    if (plugin_) plugin_->unload();
-    plugin_.reset();
-    if (session_.pendingTimeouts() != 0) fail("a timeout outlived its plug-in");
+    if (runtime_.plugin() != nullptr) check(runtime_.unload());
+    if (session().pendingTimeouts() != 0) fail("a timeout outlived its plug-in");
   }
 
  private:
-  void load() {
-    plugin_ = std::make_unique<kestav::host::LoadedPlugin>(KESTAV_MODULE_PATH, session_);
+  static void check(const kestav::host::Failure& failure) {
+    if (failure) fail(failure->c_str());
   }
+  kestav::sdk::HostSession& session() { return runtime_.session(); }
+  void load() { check(runtime_.load(KESTAV_MODULE_PATH)); }
 
   void matchEnd() {
     const std::size_t timeoutsBefore = timeouts_;
     consoleLines_ = 0;
-    const std::size_t ran = session_.runEvent(kMatchWinnerEvent);
-    if (!plugin_) {
+    const bool loaded = runtime_.plugin() != nullptr;
+    const std::size_t ran = runtime_.matchEnd();
+    if (!loaded) {
       if (ran != 0 || consoleLines_ != 0) fail("an unloaded plug-in still heard the match end");
       return;
     }
     if (consoleLines_ != 3) fail("a match end did not log three lines");
-    const float mode = session_.findVariable("autoscreenshot_enabled")->value;
+    const float mode = session().findVariable(kVariables[0])->value;
     const bool expected = kestav::test::oracleCaptures(mode, clockSeconds());
     if (timeouts_ - timeoutsBefore != (expected ? 1U : 0U)) fail("capture decision differs");
     if (expected) {
-      const float delay = session_.findVariable("screenshot_delay")->value;
+      const float delay = session().findVariable(kVariables[1])->value;
       // A delay with no 32-bit whole part waits the default 15 seconds.
       const auto whole = kestav::wholePart(delay).value_or(15);
       if (lastDelay_ != static_cast<float>(whole)) fail("scheduled delay differs");
     }
   }
 
-  void setClock(std::int64_t epochSeconds) {
-    clockBaseMillis_ =
-        epochSeconds * 1000 - static_cast<std::int64_t>(session_.nowSeconds() * 1000.0);
-    kestav::win32::setClockMillis(epochSeconds * 1000);
-  }
-  static std::int64_t clockSeconds() { return kestav::win32::clockMillis() / 1000; }
+  void setClock(std::int64_t epochSeconds) { check(runtime_.setClock(epochSeconds * 1000)); }
+  [[nodiscard]] std::int64_t clockSeconds() const { return runtime_.nowMillis() / 1000; }
 
-  void consoleLine(kestav::sdk::PluginId /*owner*/, const std::string& /*text*/) override {
-    ++consoleLines_;
-  }
-  void timeoutSet(kestav::sdk::PluginId /*owner*/, float delaySeconds) override {
+  void consoleLine(const std::string& /*text*/) override { ++consoleLines_; }
+  void timeoutSet(float delaySeconds) override {
     ++timeouts_;
     lastDelay_ = delaySeconds;
   }
-  void timeoutStarting(kestav::sdk::PluginId /*owner*/) override { inAction_ = true; }
-  void timeoutRan(kestav::sdk::PluginId /*owner*/) override {
+  void timeoutStarting() override { inAction_ = true; }
+  void timeoutRan() override {
     if (keysThisAction_ != 2 && keysThisAction_ != 10) fail("a key run was not 2 or 10 events");
     keysThisAction_ = 0;
     inAction_ = false;
   }
-  void clockMoved(double nowSeconds) override {
-    kestav::win32::setClockMillis(clockBaseMillis_ +
-                                  static_cast<std::int64_t>(nowSeconds * 1000.0));
+  void keyEvent(const kestav::host::KeyEvent& event) override {
+    if (!inAction_) fail("a key went out with no capture running");
+    if (event.extraInfo != 0) fail("a key event carries extra information");
+    ++keysThisAction_;
   }
 
-  HostSession session_;
-  std::unique_ptr<kestav::host::LoadedPlugin> plugin_;
-  std::int64_t clockBaseMillis_ = 0;
+  kestav::host::Runtime runtime_{KESTAV_MODULE_PATH};
   std::size_t timeouts_ = 0;
   std::size_t consoleLines_ = 0;
   float lastDelay_ = 0.0F;

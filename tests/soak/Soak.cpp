@@ -7,10 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "KestavAutoScreenshot.h"
-#include "PluginLoader.h"
-#include "pluginsdk/HostSession.h"
-#include "win32/Controls.h"
+#include "Runtime.h"
+#include "Settings.h"
 
 namespace {
 
@@ -28,24 +26,33 @@ long residentKiB() {
 // cycle grows well past it over ten thousand cycles.
 constexpr long kAllowedGrowthKiB = 512;
 
+struct KeyCounter : kestav::host::RuntimeObserver {
+  void keyEvent(const kestav::host::KeyEvent& /*event*/) override { ++count; }
+  long count = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const long cycles = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
   const bool memoryCheck = !(argc > 2 && std::string(argv[2]) == "--no-memory-check");
 
-  kestav::sdk::HostSession session;
-  long keys = 0;
-  kestav::win32::setKeySink([&keys](const kestav::win32::KeyEvent&) { ++keys; });
-  kestav::win32::setClockMillis(1813631400000);  // Tuesday 2027-06-22 02:30 UTC
+  KeyCounter keys;
+  kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
+  runtime.attach(keys);
+  if (runtime.setClock(1813631400000)) return 1;  // Tuesday 2027-06-22 02:30 UTC
 
   long residentAfterWarmUp = 0;
   for (long cycle = 1; cycle <= cycles; ++cycle) {
-    kestav::host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
-    session.setVariableRaw("autoscreenshot_enabled", 1.0F);
-    session.runEvent(kMatchWinnerEvent);
-    session.advance(1.0);
-    const kestav::sdk::HostSession::Dropped dropped = plugin.unload();
+    if (const kestav::host::Failure failure = runtime.load()) {
+      std::fprintf(stderr, "cycle %ld: %s\n", cycle, failure->c_str());
+      return 1;
+    }
+    runtime.session().setVariableRaw(kestav::kCaptureMode.name, 1.0F);
+    runtime.matchEnd();
+    runtime.wait(1.0);
+    kestav::sdk::HostSession::Dropped dropped;
+    runtime.unload(&dropped);
     if (dropped.timeouts != 1) {
       std::fprintf(stderr, "cycle %ld: expected one pending capture at unload, found %zu\n", cycle,
                    dropped.timeouts);
@@ -53,12 +60,13 @@ int main(int argc, char** argv) {
     }
     if (cycle == 100) residentAfterWarmUp = residentKiB();
   }
-  session.advance(60.0);
+  runtime.wait(60.0);
+  runtime.detach(keys);
   const long residentAtEnd = residentKiB();
-  std::printf("cycles: %ld\nkeys sent: %ld\nresident after 100 cycles: %ld KiB\n", cycles, keys,
-              residentAfterWarmUp);
+  std::printf("cycles: %ld\nkeys sent: %ld\nresident after 100 cycles: %ld KiB\n", cycles,
+              keys.count, residentAfterWarmUp);
   std::printf("resident at the end: %ld KiB\n", residentAtEnd);
-  if (keys != 0) {
+  if (keys.count != 0) {
     std::fprintf(stderr, "keys went out for captures dropped at unload\n");
     return 1;
   }

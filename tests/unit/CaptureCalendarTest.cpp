@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ std::vector<host::CaptureDay> expectedDays(int y, std::vector<weekday> captureWe
   for (sys_days day{year{y} / January / 1}; day <= sys_days{year{y} / December / 31};
        day += std::chrono::days{1}) {
     for (const weekday wd : captureWeekdays) {
-      if (weekday{day} == wd) days.push_back({day, captureHour(day)});
+      if (weekday{day} == wd) days.push_back({day, captureHour(day), {}, false});
     }
   }
   return days;
@@ -68,6 +69,8 @@ TEST(CaptureCalendar, ListingShowsBothWindowsAndMarksSeasonDisagreements) {
   const ScopedTimeZone restore("UTC");
   const host::CaptureCalendar calendar =
       host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "Europe/Kyiv");
+  // The zone was the calendar's own: the process keeps the one it had.
+  EXPECT_STREQ(std::getenv("TZ"), "UTC");
   std::ostringstream listing;
   host::printCaptureCalendar(calendar, listing);
   const std::string text = listing.str();

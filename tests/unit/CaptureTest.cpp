@@ -155,7 +155,8 @@ TEST_F(CaptureTest, AfterUnloadNothingRunsAndAPendingCaptureSendsNothing) {
   matchEndAt(utcMillis(2027, 6, 16, 12, 0));
   ASSERT_EQ(session.pendingTimeouts(), 1U);
 
-  const sdk::HostSession::Dropped dropped = plugin->unload();
+  sdk::HostSession::Dropped dropped;
+  ASSERT_FALSE(runtime.unload(&dropped));
   EXPECT_EQ(dropped.timeouts, 1U);
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
 

@@ -17,7 +17,8 @@ class ConsoleTest : public ::testing::Test {
 
   std::ostringstream out;
   std::ostringstream err;
-  host::Console console{out, err, KESTAV_MODULE_PATH};
+  host::Runtime runtime{KESTAV_MODULE_PATH};
+  host::Console console{runtime, out, err};
 };
 
 TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
@@ -54,9 +55,9 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
   // Nothing above changed a setting or dropped the plug-in.
-  ASSERT_NE(console.plugin(), nullptr);
-  EXPECT_EQ(console.session().findVariable("screenshot_delay")->value, 15.0F);
-  EXPECT_EQ(console.session().hookCount(kMatchWinnerEvent), 1U);
+  ASSERT_NE(runtime.plugin(), nullptr);
+  EXPECT_EQ(runtime.session().findVariable("screenshot_delay")->value, 15.0F);
+  EXPECT_EQ(runtime.session().hookCount(kMatchWinnerEvent), 1U);
 }
 
 TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
@@ -67,7 +68,7 @@ TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
             std::string::npos)
       << out.str();
   EXPECT_TRUE(run("autoscreenshot_enabled -3"));
-  EXPECT_EQ(console.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
+  EXPECT_EQ(runtime.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
 }
 
 TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {
@@ -86,7 +87,7 @@ TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {
     err.str("");
     EXPECT_FALSE(run(c.command));
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-    EXPECT_EQ(console.plugin(), nullptr);
+    EXPECT_EQ(runtime.plugin(), nullptr);
   }
   EXPECT_TRUE(run("plugin load"));
 }
@@ -103,7 +104,7 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
   EXPECT_EQ(err.str(),
             "night.script:4: error: unknown command or console variable 'bogus' (type 'help')\n"
             "night.script:6: error: unknown command or console variable 'also' (type 'help')\n");
-  EXPECT_EQ(console.session().findVariable("screenshot_button")->value, 2.0F);
+  EXPECT_EQ(runtime.session().findVariable("screenshot_button")->value, 2.0F);
 }
 
 }  // namespace

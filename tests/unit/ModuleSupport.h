@@ -7,13 +7,8 @@
 
 #include "pluginsdk/HostSession.h"
 
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#include "Platform.h"
+#if !defined(_WIN32)
 #include <dlfcn.h>
 #endif
 

@@ -7,6 +7,7 @@
 
 #include "Console.h"
 #include "HostPlatform.h"
+#include "Runtime.h"
 
 namespace kestav::test {
 namespace {
@@ -26,7 +27,8 @@ TEST(PlatformCommands, ClockZoneAndKeyboardWorkOnlyWhereTheHostOwnsThem) {
     SCOPED_TRACE(c.command);
     std::ostringstream out;
     std::ostringstream err;
-    host::Console console(out, err, KESTAV_MODULE_PATH);
+    host::Runtime runtime(KESTAV_MODULE_PATH);
+    host::Console console(runtime, out, err);
     EXPECT_EQ(console.execute(c.command, "test", 1), ownsThem);
     EXPECT_EQ(err.str().find(c.refusal) != std::string::npos, !ownsThem) << err.str();
   }

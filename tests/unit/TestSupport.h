@@ -16,7 +16,7 @@
 
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
-#include "PluginLoader.h"
+#include "Runtime.h"
 #include "pluginsdk/HostSession.h"
 #include "win32/Controls.h"
 
@@ -42,8 +42,7 @@ class ScopedTimeZone {
     if (previous_) {
       win32::setTimeZone(*previous_);
     } else {
-      ::unsetenv("TZ");
-      ::tzset();
+      win32::clearTimeZone();
     }
   }
   ScopedTimeZone(const ScopedTimeZone&) = delete;
@@ -88,45 +87,40 @@ class InProcessPluginTest : public ::testing::Test {
   KestavAutoScreenshot plugin;
 };
 
-// The real module, loaded through the host's loader into a session whose
-// clock drives the virtual UTC clock, as kestav-host does.
-class LoadedPluginTest : public ::testing::Test, public sdk::HostObserver {
+// The real module, loaded by a host runtime whose clock drives the virtual
+// UTC clock, as kestav-host does.
+class LoadedPluginTest : public ::testing::Test, public host::RuntimeObserver {
  protected:
-  LoadedPluginTest() {
-    session.setObserver(this);
-    plugin = std::make_unique<host::LoadedPlugin>(KESTAV_MODULE_PATH, session);
+  LoadedPluginTest() : session(runtime.session()) {
+    win32::setKeyboardLayout(win32::KeyboardLayout::us);
+    runtime.attach(*this);
+    const host::Failure failure = runtime.load(KESTAV_MODULE_PATH);
+    if (failure) ADD_FAILURE() << *failure;
   }
-  ~LoadedPluginTest() override { plugin.reset(); }
+  ~LoadedPluginTest() override {
+    runtime.unload();
+    runtime.detach(*this);
+  }
 
-  [[nodiscard]] KestavAutoScreenshot& object() const {
-    return static_cast<KestavAutoScreenshot&>(*plugin->object());
+  [[nodiscard]] KestavAutoScreenshot& object() {
+    return static_cast<KestavAutoScreenshot&>(*runtime.plugin()->object());
   }
-  void setClock(std::int64_t epochMillis) {
-    clockBaseMillis_ = epochMillis - std::llround(session.nowSeconds() * 1000.0);
-    win32::setClockMillis(epochMillis);
-  }
+  void setClock(std::int64_t epochMillis) { EXPECT_FALSE(runtime.setClock(epochMillis)); }
   void set(const char* name, float value) { session.setVariableRaw(name, value); }
-  void matchEnd() { session.runEvent(kMatchWinnerEvent); }
-  void wait(double seconds) { session.advance(seconds); }
+  void matchEnd() { runtime.matchEnd(); }
+  void wait(double seconds) { EXPECT_FALSE(runtime.wait(seconds)); }
 
-  void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {
-    consoleLines.push_back(text);
-  }
-  void timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) override {
-    timeouts.push_back(delaySeconds);
-  }
-  void clockMoved(double nowSeconds) override {
-    win32::setClockMillis(clockBaseMillis_ + std::llround(nowSeconds * 1000.0));
-  }
+  void consoleLine(const std::string& text) override { consoleLines.push_back(text); }
+  void timeoutSet(float delaySeconds) override { timeouts.push_back(delaySeconds); }
+  void keyEvent(const host::KeyEvent& event) override { keys.events.push_back(event); }
 
-  sdk::HostSession session;
-  KeyRecorder keys;
+  host::Runtime runtime{KESTAV_MODULE_PATH};
+  sdk::HostSession& session;
+  struct {
+    std::vector<host::KeyEvent> events;
+  } keys;
   std::vector<std::string> consoleLines;
   std::vector<float> timeouts;
-  std::unique_ptr<host::LoadedPlugin> plugin;
-
- private:
-  std::int64_t clockBaseMillis_ = 0;
 };
 
 }  // namespace kestav::test

@@ -58,6 +58,11 @@ struct HostSession::State {
   std::deque<ConsoleVariable> variables;  // registration order, stable addresses
   std::map<std::string, ConsoleVariable*, std::less<>> variablesByName;
 
+  ConsoleVariable* find(std::string_view name) const {
+    const auto found = variablesByName.find(name);
+    return found == variablesByName.end() ? nullptr : found->second;
+  }
+
   std::vector<Hook> hooks;
   std::uint64_t lastHookId = 0;
 
@@ -81,9 +86,8 @@ std::shared_ptr<GameWrapper> HostSession::makeGameWrapper(PluginId owner) {
   return std::make_shared<GameWrapper>(*this, owner);
 }
 
-ConsoleVariable* HostSession::findVariable(std::string_view name) const {
-  const auto found = state_->variablesByName.find(name);
-  return found == state_->variablesByName.end() ? nullptr : found->second;
+const ConsoleVariable* HostSession::findVariable(std::string_view name) const {
+  return state_->find(name);
 }
 
 std::vector<const ConsoleVariable*> HostSession::variables() const {
@@ -94,7 +98,7 @@ std::vector<const ConsoleVariable*> HostSession::variables() const {
 }
 
 SetResult HostSession::setVariable(std::string_view name, std::string_view text) {
-  ConsoleVariable* variable = findVariable(name);
+  ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return {SetOutcome::unknown, 0.0F};
   const std::optional<double> parsed = parseFinite(text);
   if (!parsed) return {SetOutcome::notANumber, variable->value};
@@ -105,14 +109,14 @@ SetResult HostSession::setVariable(std::string_view name, std::string_view text)
 }
 
 bool HostSession::setVariableRaw(std::string_view name, float value) {
-  ConsoleVariable* variable = findVariable(name);
+  ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return false;
   variable->value = value;
   return true;
 }
 
 CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
-  if (ConsoleVariable* existing = findVariable(variable.name)) {
+  if (const ConsoleVariable* existing = state_->find(variable.name)) {
     // A plug-in loaded again finds its settings as the user left them.
     if (state_->observer != nullptr) state_->observer->variableRegistered(*existing);
     return CVarWrapper(existing);
@@ -169,12 +173,6 @@ std::size_t HostSession::hookCount(std::string_view name) const {
 double HostSession::nowSeconds() const noexcept { return state_->nowSeconds; }
 
 std::size_t HostSession::pendingTimeouts() const noexcept { return state_->timeouts.size(); }
-
-std::size_t HostSession::pendingTimeouts(PluginId owner) const {
-  return static_cast<std::size_t>(
-      std::count_if(state_->timeouts.begin(), state_->timeouts.end(),
-                    [owner](const auto& entry) { return entry.second.owner == owner; }));
-}
 
 void HostSession::schedule(PluginId owner, GameWrapper* wrapper,
                            std::function<void(GameWrapper*)> action, float delaySeconds) {

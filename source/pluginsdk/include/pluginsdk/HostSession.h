@@ -74,8 +74,8 @@ class PLUGINSDK_API HostSession {
   std::shared_ptr<GameWrapper> makeGameWrapper(PluginId owner);
 
   // Console variables, in registration order. Pointers stay valid for the
-  // session's lifetime.
-  [[nodiscard]] ConsoleVariable* findVariable(std::string_view name) const;
+  // session's lifetime; values change through setVariable.
+  [[nodiscard]] const ConsoleVariable* findVariable(std::string_view name) const;
   [[nodiscard]] std::vector<const ConsoleVariable*> variables() const;
   // Sets a value from user text, clamped to the variable's bounds; text that
   // is not a finite number is refused.
@@ -92,7 +92,6 @@ class PLUGINSDK_API HostSession {
   // The session's clock, in seconds since the session began.
   [[nodiscard]] double nowSeconds() const noexcept;
   [[nodiscard]] std::size_t pendingTimeouts() const noexcept;
-  [[nodiscard]] std::size_t pendingTimeouts(PluginId owner) const;
   // Moves the clock forward, running the timeouts that fall due on the way,
   // earliest first, ties in the order they were set. Returns how many ran.
   std::size_t advance(double seconds);

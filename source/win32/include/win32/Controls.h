@@ -32,6 +32,8 @@ WIN32_STANDIN_API void setKeyboardLayout(KeyboardLayout layout) noexcept;
 
 // The zone whose rules the local-time normalisation follows: sets TZ.
 WIN32_STANDIN_API void setTimeZone(const std::string& zone);
+// Back to the system's zone: unsets TZ.
+WIN32_STANDIN_API void clearTimeZone();
 
 // Receives every key event; copied. An empty function drops them.
 WIN32_STANDIN_API void setKeySink(std::function<void(const KeyEvent&)> sink);

@@ -8,7 +8,8 @@ class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
  public:
   // `variable` is borrowed from the host session; null for a name that is not
   // registered, whose value reads as 0.
-  explicit CVarWrapper(kestav::sdk::ConsoleVariable* variable) noexcept : variable_(variable) {}
+  explicit CVarWrapper(const kestav::sdk::ConsoleVariable* variable) noexcept
+      : variable_(variable) {}
 
   // The current value as a 32-bit float.
   float getFloatValue();
@@ -16,5 +17,5 @@ class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
   [[nodiscard]] bool isNull() const noexcept { return variable_ == nullptr; }
 
  private:
-  kestav::sdk::ConsoleVariable* variable_;
+  const kestav::sdk::ConsoleVariable* variable_;
 };

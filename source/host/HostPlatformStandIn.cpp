@@ -1,6 +1,8 @@
-// The host's machine seam on Linux: everything goes through the Win32 stand-in.
+// The host's machine seam where the Win32 stand-in replaces Windows: the
+// clock, zone, keyboard and keys are all the host's.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -16,6 +18,14 @@ std::int64_t utcClockMillis() { return win32::clockMillis(); }
 void setUtcClockMillis(std::int64_t epochMillis) { win32::setClockMillis(epochMillis); }
 
 void setTimeZone(const std::string& zone) { win32::setTimeZone(zone); }
+
+std::optional<std::string> currentTimeZone() {
+  const char* zone = std::getenv("TZ");
+  if (zone == nullptr) return std::nullopt;
+  return std::string(zone);
+}
+
+void clearTimeZone() { win32::clearTimeZone(); }
 
 bool knownTimeZone(const std::string& zone) {
   if (zone == "UTC" || zone == "GMT") return true;

@@ -47,6 +47,11 @@ void setTimeZone(const std::string& zone) {
   ::tzset();
 }
 
+void clearTimeZone() {
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
 void setKeySink(std::function<void(const KeyEvent&)> sink) { state().keySink = std::move(sink); }
 
 }  // namespace kestav::win32

@@ -1,0 +1,155 @@
+// The stand-in host's one owner of the session, the plug-in, the clock, the
+// zone, the keyboard and the key watch.
+#include "Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "KestavAutoScreenshot.h"
+
+namespace kestav::host {
+namespace {
+
+// The calendar range the runtime library's time functions accept.
+constexpr std::int64_t kEarliestClockMillis = 0;
+constexpr std::int64_t kLatestClockMillis = 32535215999000;  // 3000-12-31 23:59:59
+
+std::int64_t realNowMillis() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() * 1000;
+}
+
+std::int64_t sessionMillis(double nowSeconds) { return std::llround(nowSeconds * 1000.0); }
+
+}  // namespace
+
+Runtime::Runtime(std::filesystem::path defaultModule)
+    : defaultModule_(std::move(defaultModule)), clockBaseMillis_(realNowMillis()) {
+  session_.setObserver(this);
+  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
+  watchKeys([this](const KeyEvent& event) {
+    for (RuntimeObserver* observer : observers_) observer->keyEvent(event);
+  });
+}
+
+Runtime::~Runtime() {
+  // The plug-in goes before the session its wrappers point into.
+  if (plugin_) plugin_->unload();
+  plugin_.reset();
+  watchKeys({});
+  session_.setObserver(nullptr);
+  if (zoneBefore_) {
+    if (*zoneBefore_) {
+      setTimeZone(**zoneBefore_);
+    } else {
+      clearTimeZone();
+    }
+  }
+}
+
+void Runtime::attach(RuntimeObserver& observer) { observers_.push_back(&observer); }
+
+void Runtime::detach(RuntimeObserver& observer) { std::erase(observers_, &observer); }
+
+Failure Runtime::load(const std::filesystem::path& path) {
+  if (plugin_) return "a plug-in is already loaded; 'plugin unload' first";
+  try {
+    plugin_ = std::make_unique<LoadedPlugin>(path.empty() ? defaultModule_ : path, session_);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return std::nullopt;
+}
+
+Failure Runtime::unload(sdk::HostSession::Dropped* dropped) {
+  if (!plugin_) return "no plug-in is loaded";
+  const sdk::HostSession::Dropped result = plugin_->unload();
+  plugin_.reset();
+  if (dropped != nullptr) *dropped = result;
+  return std::nullopt;
+}
+
+std::size_t Runtime::event(const std::string& name) { return session_.runEvent(name); }
+
+std::size_t Runtime::matchEnd() { return event(kMatchWinnerEvent); }
+
+Failure Runtime::wait(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestWaitSeconds) {
+    return "a wait lasts from 0 seconds to ten years";
+  }
+  if (hasVirtualClock() && nowMillis() + std::llround(seconds * 1000.0) > kLatestClockMillis) {
+    return "the wait would run the clock past 3000-12-31 23:59:59";
+  }
+  session_.advance(seconds);
+  return std::nullopt;
+}
+
+std::int64_t Runtime::nowMillis() const {
+  if (hasVirtualClock()) return utcClockMillis();
+  // The module reads the system clock, which runs on its own; the stamps
+  // count the waits from the host's start instead.
+  return clockBaseMillis_ + sessionMillis(session_.nowSeconds());
+}
+
+Failure Runtime::setClock(std::int64_t epochMillis) {
+  if (!hasVirtualClock()) {
+    return "the clock cannot be set here: the module reads the system clock";
+  }
+  if (epochMillis < kEarliestClockMillis || epochMillis > kLatestClockMillis) {
+    return "the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59";
+  }
+  clockBaseMillis_ = epochMillis - sessionMillis(session_.nowSeconds());
+  setUtcClockMillis(epochMillis);
+  return std::nullopt;
+}
+
+Failure Runtime::setZone(const std::string& zone) {
+  if (!hasVirtualClock()) {
+    return "the time zone cannot be changed here: set TZ before starting the host";
+  }
+  if (!knownTimeZone(zone)) return "unknown time zone '" + zone + "'";
+  if (!zoneBefore_) zoneBefore_ = currentTimeZone();
+  setTimeZone(zone);
+  return std::nullopt;
+}
+
+Failure Runtime::setKeyboard(std::string_view layout) {
+  if (layout != "us" && layout != "none")
+    return "unknown keyboard layout '" + std::string(layout) + "'";
+  if (!setKeyboardLayout(layout)) {
+    return "the keyboard layout cannot be changed here: it is the system's";
+  }
+  return std::nullopt;
+}
+
+void Runtime::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {
+  for (RuntimeObserver* observer : observers_) observer->consoleLine(text);
+}
+
+void Runtime::variableRegistered(const sdk::ConsoleVariable& variable) {
+  for (RuntimeObserver* observer : observers_) observer->variableRegistered(variable);
+}
+
+void Runtime::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
+  for (RuntimeObserver* observer : observers_) observer->timeoutSet(delaySeconds);
+}
+
+void Runtime::timeoutStarting(sdk::PluginId /*owner*/) {
+  for (RuntimeObserver* observer : observers_) observer->timeoutStarting();
+}
+
+void Runtime::timeoutRan(sdk::PluginId /*owner*/) {
+  // On Windows the keys reach the hook's thread on their own time: hand
+  // them over before anything else is reported.
+  collectKeys();
+  for (RuntimeObserver* observer : observers_) observer->timeoutRan();
+}
+
+void Runtime::clockMoved(double nowSeconds) {
+  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_ + sessionMillis(nowSeconds));
+}
+
+}  // namespace kestav::host

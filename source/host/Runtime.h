@@ -1,0 +1,107 @@
+// The stand-in host's one owner of everything a plug-in runs in: the SDK
+// session, the loaded plug-in and its library, the clock the module reads,
+// its time zone and keyboard layout, and the watch on the keys it sends.
+// The console, the calendar, the tests, the fuzzer, the soak and the
+// benchmarks all drive a plug-in through a Runtime.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HostPlatform.h"
+#include "PluginLoader.h"
+#include "pluginsdk/HostSession.h"
+
+namespace kestav::host {
+
+// What a runtime reports. Every call happens inside the runtime operation
+// that caused it; several observers may listen, in the order attached.
+class RuntimeObserver {
+ public:
+  virtual ~RuntimeObserver() = default;
+  // A line the plug-in wrote to the console.
+  virtual void consoleLine(const std::string& /*text*/) {}
+  virtual void variableRegistered(const sdk::ConsoleVariable& /*variable*/) {}
+  virtual void timeoutSet(float /*delaySeconds*/) {}
+  // A timeout's action is about to run, and has just returned.
+  virtual void timeoutStarting() {}
+  virtual void timeoutRan() {}
+  // A key event the plug-in sent.
+  virtual void keyEvent(const KeyEvent& /*event*/) {}
+};
+
+// The outcome of an operation: nothing on success, else the reason in words
+// for the user. A failed operation leaves the runtime as it was.
+using Failure = std::optional<std::string>;
+
+class Runtime final : private sdk::HostObserver {
+ public:
+  // The longest single wait: ten years of seconds.
+  static constexpr double kLongestWaitSeconds = 10.0 * 366 * 86400;
+
+  // `plugin load` without a path loads `defaultModule`. Starts watching keys
+  // and, where the host owns the clock, sets it to the real time.
+  explicit Runtime(std::filesystem::path defaultModule = defaultModulePath());
+  // Unloads the plug-in, stops watching keys, and gives the process back the
+  // time zone it had.
+  ~Runtime() override;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Borrowed until detached; an observer must detach before it goes away.
+  void attach(RuntimeObserver& observer);
+  void detach(RuntimeObserver& observer);
+
+  // Loads the module at `path` (empty: the default one), creates the plug-in,
+  // fills its handles and calls onLoad.
+  Failure load(const std::filesystem::path& path = {});
+  // onUnload, drop its hooks and pending timeouts, destroy it, unload the
+  // library. Says what was dropped.
+  Failure unload(sdk::HostSession::Dropped* dropped = nullptr);
+  // The loaded plug-in, or null. Borrowed until unload.
+  [[nodiscard]] LoadedPlugin* plugin() noexcept { return plugin_.get(); }
+
+  // Runs the game function `name` and returns how many callbacks ran.
+  std::size_t event(const std::string& name);
+  // A match has a winner.
+  std::size_t matchEnd();
+
+  // Lets `seconds` pass (0 to ten years), running the timeouts that fall due.
+  Failure wait(double seconds);
+  // The UTC clock the module reads, in milliseconds since 1970.
+  [[nodiscard]] std::int64_t nowMillis() const;
+  // Sets the virtual clock; refused where the module reads the system clock.
+  Failure setClock(std::int64_t epochMillis);
+  // The zone that the runtime library's local-time normalisation follows.
+  Failure setZone(const std::string& zone);
+  // "us", or "none" (no key for G).
+  Failure setKeyboard(std::string_view layout);
+
+  [[nodiscard]] sdk::HostSession& session() noexcept { return session_; }
+  [[nodiscard]] const sdk::HostSession& session() const noexcept { return session_; }
+
+ private:
+  void consoleLine(sdk::PluginId owner, const std::string& text) override;
+  void variableRegistered(const sdk::ConsoleVariable& variable) override;
+  void timeoutSet(sdk::PluginId owner, float delaySeconds) override;
+  void timeoutStarting(sdk::PluginId owner) override;
+  void timeoutRan(sdk::PluginId owner) override;
+  void clockMoved(double nowSeconds) override;
+
+  std::filesystem::path defaultModule_;
+  sdk::HostSession session_;
+  std::unique_ptr<LoadedPlugin> plugin_;
+  std::vector<RuntimeObserver*> observers_;
+  // The UTC clock is this base plus the session's clock.
+  std::int64_t clockBaseMillis_ = 0;
+  // The process's zone before the first setZone, to give back at the end.
+  std::optional<std::optional<std::string>> zoneBefore_;
+};
+
+}  // namespace kestav::host
