@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -64,7 +65,7 @@ class BareCalls {
     struct tm utc {};
     _gmtime64_s(&utc, &now);
     sink_ += utc.tm_hour;
-    for (int anchor = 0; anchor < 2; ++anchor) {
+    for (std::size_t anchor = 0; anchor < 2; ++anchor) {
       struct tm instant {};
       const __time64_t again = _time64(nullptr);
       _gmtime64_s(&instant, &again);

@@ -3,11 +3,14 @@
 //   kestav_calls capture|nocapture|bare COUNT
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "BenchFixture.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: kestav_calls capture|nocapture|bare COUNT\n");
     return 2;
@@ -24,4 +27,15 @@ int main(int argc, char** argv) {
   module.setMode(kind == "capture" ? 1.0F : 5.0F);
   for (long call = 0; call < count; ++call) module.matchEnd();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kestav_calls: %s\n", error.what());
+    return 1;
+  }
 }

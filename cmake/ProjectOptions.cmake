@@ -14,23 +14,37 @@ target_compile_options(kestav_warnings INTERFACE
   $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:-Werror>)
 
 add_library(kestav_options INTERFACE)
-if(WIN32)
-  enable_language(ASM)
-  add_library(kestav_ucrt_compat OBJECT ${CMAKE_CURRENT_LIST_DIR}/windows/UcrtSetjmp.S)
-  target_sources(kestav_options INTERFACE $<TARGET_OBJECTS:kestav_ucrt_compat>)
+if(MINGW)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows/UniversalCRuntime.cmake)
 endif()
 if(KESTAV_SANITIZE)
-  set(_kestav_sanitizers
+  set(kestav_sanitizers
     -fsanitize=address,undefined,float-cast-overflow
     # The dynamic-type check needs the plug-in base class's type information
     # in the host, but only the module carries the base class's code.
     -fno-sanitize=vptr
     -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
-  target_compile_options(kestav_options INTERFACE ${_kestav_sanitizers})
-  target_link_options(kestav_options INTERFACE ${_kestav_sanitizers})
+  # A compiler without them fails here, not halfway through the build.
+  include(CheckCXXSourceCompiles)
+  list(JOIN kestav_sanitizers " " CMAKE_REQUIRED_FLAGS)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${kestav_sanitizers})
+  check_cxx_source_compiles("int main() { return 0; }" KESTAV_HAVE_SANITIZERS)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(NOT KESTAV_HAVE_SANITIZERS)
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} cannot build with "
+                        "${kestav_sanitizers}")
+  endif()
+  target_compile_options(kestav_options INTERFACE ${kestav_sanitizers})
+  target_link_options(kestav_options INTERFACE ${kestav_sanitizers})
 endif()
 if(KESTAV_FUZZ)
   # Coverage for the fuzzer in every library, the module included.
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag(-fsanitize=fuzzer-no-link KESTAV_HAVE_FUZZER)
+  if(NOT KESTAV_HAVE_FUZZER)
+    message(FATAL_ERROR "KESTAV_FUZZ needs clang's libFuzzer (-fsanitize=fuzzer-no-link)")
+  endif()
   target_compile_options(kestav_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -30,4 +30,10 @@ if [[ -n "${KESTAV_FAKETIME:-}" ]]; then
   "$wineserver" -w
   exit "$status"
 fi
+# A server, and Wine's own background processes, that outlive this run and
+# were started with no hold on our output: started by the program itself,
+# they keep the caller's pipes open for their lingering seconds, and starting
+# them costs about a second each run.
+"$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every check: formatting, the native build with warnings as errors and
-# its tests, static analysis, the same tests under AddressSanitizer and UBSan,
-# and the Windows DLL with its tests under Wine.
+# clang-tidy and its tests, the same tests under AddressSanitizer and UBSan, a
+# brief fuzzing run, and the Windows DLL with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh all
@@ -10,13 +10,10 @@ jobs="$(nproc)"
 echo "== formatting"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== native build (warnings as errors) and tests"
+echo "== native build (warnings as errors, clang-tidy) and tests"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs" >/dev/null
 ctest --preset ci -j"$jobs"
-
-echo "== static analysis"
-git ls-files -- 'source/*.cpp' | grep -v Windows | xargs clang-tidy -p build/ci --quiet 2>/dev/null
 
 echo "== sanitizers"
 cmake --preset sanitize >/dev/null
@@ -31,4 +28,5 @@ echo "== Windows DLL (mingw-w64), tests under Wine, and the kit"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" >/dev/null
 ctest --preset windows
-(cd build/windows && cpack >/dev/null && cmake -E tar tf KestavAutoScreenshot-1.2-windows-x64.zip)
+package="$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build/windows/CPackConfig.cmake)"
+(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")

@@ -27,7 +27,7 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // it compares.
   std::int32_t seasonHourOffset();
 
-  // Sends the key sequence that `screenshot_button` chooses.
+  // Sends the key sequence that the button setting chooses.
   void sendScreenshotKeys();
 
   // The capture delay in whole seconds, as last scheduled.

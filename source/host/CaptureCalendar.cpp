@@ -323,7 +323,13 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     } else {
       return mistake("unknown option " + option);
     }
-    if (!ok) return mistake("bad " + option + " " + value);
+    if (!ok) {
+      std::string what = "bad ";
+      what += option;
+      what += ' ';
+      what += value;
+      return mistake(what);
+    }
   }
   try {
     const CaptureCalendar calendar = computeCaptureCalendar(module, year, mode, zone);

@@ -55,8 +55,12 @@ std::string bound(bool present, float value, const char* missing) {
 }
 
 std::string range(const sdk::ConsoleVariable& variable) {
-  return "[" + bound(variable.hasMin, variable.min, "-inf") + ", " +
-         bound(variable.hasMax, variable.max, "inf") + "]";
+  std::string text = "[";
+  text += bound(variable.hasMin, variable.min, "-inf");
+  text += ", ";
+  text += bound(variable.hasMax, variable.max, "inf");
+  text += ']';
+  return text;
 }
 
 // "  NAME ARGS" padded to the help column, then the text.
@@ -71,7 +75,9 @@ std::string meanings(const kestav::ValueMeaning* first, const kestav::ValueMeani
   std::string text;
   for (const kestav::ValueMeaning* meaning = first; meaning != last; ++meaning) {
     if (!text.empty()) text += "; ";
-    text += formatNumber(meaning->value) + " " + meaning->words;
+    text += formatNumber(meaning->value);
+    text += ' ';
+    text += meaning->words;
   }
   return text;
 }
@@ -101,8 +107,12 @@ std::string Console::usage(std::string_view name) {
   for (const Command& command : kCommands) {
     if (command.name != name) continue;
     if (text.size() > 6) text += " |";
-    text += " " + std::string(command.name);
-    if (!command.synopsis.empty()) text += " " + std::string(command.synopsis);
+    text += ' ';
+    text += command.name;
+    if (!command.synopsis.empty()) {
+      text += ' ';
+      text += command.synopsis;
+    }
   }
   return text;
 }
@@ -229,7 +239,10 @@ void Console::helpCommand(std::string_view /*arguments*/) {
   out_ << "Commands (one a line, # starts a comment):\n";
   for (const Command& command : kCommands) {
     std::string form(command.name);
-    if (!command.synopsis.empty()) form += " " + std::string(command.synopsis);
+    if (!command.synopsis.empty()) {
+      form += ' ';
+      form += command.synopsis;
+    }
     helpLine(out_, form, command.help);
     // The console variables come after the plug-in's own commands.
     if (command.synopsis == "unload") {

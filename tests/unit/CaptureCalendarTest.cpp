@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono;
 
-std::vector<host::CaptureDay> expectedDays(int y, std::vector<weekday> captureWeekdays) {
+std::vector<host::CaptureDay> expectedDays(int y, const std::vector<weekday>& captureWeekdays) {
   std::vector<host::CaptureDay> days;
   for (sys_days day{year{y} / January / 1}; day <= sys_days{year{y} / December / 31};
        day += std::chrono::days{1}) {

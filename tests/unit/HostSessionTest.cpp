@@ -63,7 +63,7 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
 
 TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {
   std::vector<std::string> ran;
-  const auto record = [&ran](std::string name) {
+  const auto record = [&ran](const std::string& name) {
     return [&ran, name](GameWrapper*) { ran.push_back(name); };
   };
   game->SetTimeout(record("b at 5"), 5.0F);

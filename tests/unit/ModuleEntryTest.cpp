@@ -34,7 +34,8 @@ TEST(ModuleRecord, EveryFieldSitsAtItsOffset) {
   EXPECT_STREQ(readAt<const char*>(bytes, 8), KESTAV_MODULE_SOURCE);
   EXPECT_STREQ(readAt<const char*>(bytes, 16), "KestavAutoScreenshot");
   EXPECT_STREQ(readAt<const char*>(bytes, 24), "KESTAV Auto Screenshot");
-  EXPECT_STREQ(readAt<const char*>(bytes, 32), "1.2");
+  // The version as the build read it from the module's folder.
+  EXPECT_STREQ(readAt<const char*>(bytes, 32), KESTAV_PROJECT_VERSION);
   EXPECT_EQ(readAt<std::int32_t>(bytes, 40), 0);
   EXPECT_EQ(readAt<std::int32_t>(bytes, 44), 0);
   EXPECT_EQ(readAt<void*>(bytes, 48), module.symbol("getPlugin"));
@@ -82,7 +83,9 @@ class SingletonTest : public ::testing::Test {
   // The two machine words of the module's shared handle.
   static std::vector<void*> words(const PluginHandle* handle) {
     std::vector<void*> both(2);
-    std::memcpy(both.data(), handle, sizeof(void*) * 2);
+    // The raw words, as the host reads them; nothing is copied back.
+    std::memcpy(both.data(), handle,  // NOLINT(bugprone-undefined-memory-manipulation)
+                sizeof(void*) * 2);
     return both;
   }
 

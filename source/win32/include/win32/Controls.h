@@ -15,8 +15,6 @@ struct KeyEvent {
   std::uint8_t scanCode = 0;
   std::uint32_t flags = 0;
   std::uintptr_t extraInfo = 0;
-
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 enum class KeyboardLayout {
