@@ -41,8 +41,14 @@ if(KESTAV_SANITIZE)
 endif()
 if(KESTAV_FUZZ)
   # Coverage for the fuzzer in every library, the module included.
-  include(CheckCXXCompilerFlag)
-  check_cxx_compiler_flag(-fsanitize=fuzzer-no-link KESTAV_HAVE_FUZZER)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer-no-link)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
+  check_cxx_source_compiles(
+    "extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }"
+    KESTAV_HAVE_FUZZER)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(NOT KESTAV_HAVE_FUZZER)
     message(FATAL_ERROR "KESTAV_FUZZ needs clang's libFuzzer (-fsanitize=fuzzer-no-link)")
   endif()

@@ -4,11 +4,7 @@
 #include <stdexcept>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "Platform.h"
 #else
 #include <dlfcn.h>
 #endif
