@@ -277,6 +277,10 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
       line() << name << " = " << formatNumber(result.value) << " (" << value
              << " is out of range, clamped)\n";
       break;
+    case sdk::SetOutcome::rounded:
+      line() << name << " = " << formatNumber(result.value) << " (" << value << " is stored as "
+             << formatNumber(result.value) << ", the nearest 32-bit float)\n";
+      break;
     case sdk::SetOutcome::notANumber:
       throw CommandError(inQuotes(value) + " is not a finite number; " + std::string(name) +
                          " stays " + formatNumber(result.value));

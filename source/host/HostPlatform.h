@@ -30,8 +30,9 @@ void setTimeZone(const std::string& zone);
 // The zone the process was told to use (TZ), if any, and forgetting it.
 std::optional<std::string> currentTimeZone();
 void clearTimeZone();
-// True when the zone is one the machine knows.
-bool knownTimeZone(const std::string& zone);
+// Why `zone` cannot be used, or nothing when the machine knows it as a zone
+// that keeps time as Windows does.
+std::optional<std::string> timeZoneProblem(const std::string& zone);
 
 // "us" or "none"; false for a layout the platform cannot switch to.
 bool setKeyboardLayout(std::string_view name);

@@ -2,7 +2,10 @@
 // clock, zone, keyboard and keys are all the host's.
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -27,11 +30,64 @@ std::optional<std::string> currentTimeZone() {
 
 void clearTimeZone() { win32::clearTimeZone(); }
 
-bool knownTimeZone(const std::string& zone) {
-  if (zone == "UTC" || zone == "GMT") return true;
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return false;
+namespace {
+
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo/";
+
+// A name as the zone database writes them: parts of letters, digits and
+// "_-+", joined by "/"; no part is "." or "..", none is empty.
+bool zoneNameWellFormed(const std::string& zone) {
+  std::size_t partLength = 0;
+  bool onlyDots = true;
+  for (const char c : zone + "/") {
+    if (c == '/') {
+      if (partLength == 0 || onlyDots) return false;
+      partLength = 0;
+      onlyDots = true;
+      continue;
+    }
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '+' || c == '.';
+    if (!allowed) return false;
+    onlyDots = onlyDots && c == '.';
+    ++partLength;
+  }
+  return true;
+}
+
+// The count of leap seconds in a compiled zone file's header, or nothing
+// when the file is no zone (zone.tab, tzdata.zi, leap-seconds.list ...).
+std::optional<std::uint32_t> leapSecondCount(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 44> header{};
+  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  if (header[0] != 'T' || header[1] != 'Z' || header[2] != 'i' || header[3] != 'f') {
+    return std::nullopt;
+  }
+  // Six big-endian counts follow the magic, version and 15 reserved bytes;
+  // the third counts leap seconds.
+  constexpr std::size_t kLeapCount = 28;
+  return (std::uint32_t{header[kLeapCount]} << 24) | (std::uint32_t{header[kLeapCount + 1]} << 16) |
+         (std::uint32_t{header[kLeapCount + 2]} << 8) | std::uint32_t{header[kLeapCount + 3]};
+}
+
+}  // namespace
+
+std::optional<std::string> timeZoneProblem(const std::string& zone) {
+  const std::string unknown = "unknown time zone '" + zone + "'";
+  if (zone == "UTC" || zone == "GMT") return std::nullopt;
+  if (!zoneNameWellFormed(zone)) return unknown;
+  const std::filesystem::path file = kZoneFolder + zone;
   std::error_code error;
-  return std::filesystem::is_regular_file("/usr/share/zoneinfo/" + zone, error);
+  if (!std::filesystem::is_regular_file(file, error)) return unknown;
+  const std::optional<std::uint32_t> leapSeconds = leapSecondCount(file);
+  if (!leapSeconds) return unknown + ": not a zone file";
+  if (*leapSeconds != 0) {
+    return "time zone '" + zone +
+           "' counts leap seconds, which Windows' clock never does; use the zone without "
+           "the right/ prefix";
+  }
+  return std::nullopt;
 }
 
 bool setKeyboardLayout(std::string_view name) {

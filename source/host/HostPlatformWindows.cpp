@@ -148,7 +148,9 @@ void setUtcClockMillis(std::int64_t /*epochMillis*/) {}
 void setTimeZone(const std::string& /*zone*/) {}
 std::optional<std::string> currentTimeZone() { return std::nullopt; }
 void clearTimeZone() {}
-bool knownTimeZone(const std::string& /*zone*/) { return false; }
+std::optional<std::string> timeZoneProblem(const std::string& /*zone*/) {
+  return "the time zone cannot be changed here: set TZ before starting the host";
+}
 
 bool setKeyboardLayout(std::string_view /*name*/) { return false; }
 

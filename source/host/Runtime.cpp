@@ -22,7 +22,8 @@ std::int64_t realNowMillis() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() * 1000;
 }
 
-std::int64_t sessionMillis(double nowSeconds) { return std::llround(nowSeconds * 1000.0); }
+// The session's clock in whole milliseconds, rounded down as clocks are.
+std::int64_t sessionMillis(std::int64_t nowMicros) { return nowMicros / 1000; }
 
 }  // namespace
 
@@ -91,7 +92,7 @@ std::int64_t Runtime::nowMillis() const {
   if (hasVirtualClock()) return utcClockMillis();
   // The module reads the system clock, which runs on its own; the stamps
   // count the waits from the host's start instead.
-  return clockBaseMillis_ + sessionMillis(session_.nowSeconds());
+  return clockBaseMillis_ + sessionMillis(session_.nowMicros());
 }
 
 Failure Runtime::setClock(std::int64_t epochMillis) {
@@ -101,7 +102,7 @@ Failure Runtime::setClock(std::int64_t epochMillis) {
   if (epochMillis < kEarliestClockMillis || epochMillis > kLatestClockMillis) {
     return "the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59";
   }
-  clockBaseMillis_ = epochMillis - sessionMillis(session_.nowSeconds());
+  clockBaseMillis_ = epochMillis - sessionMillis(session_.nowMicros());
   setUtcClockMillis(epochMillis);
   return std::nullopt;
 }
@@ -110,7 +111,7 @@ Failure Runtime::setZone(const std::string& zone) {
   if (!hasVirtualClock()) {
     return "the time zone cannot be changed here: set TZ before starting the host";
   }
-  if (!knownTimeZone(zone)) return "unknown time zone '" + zone + "'";
+  if (std::optional<std::string> problem = timeZoneProblem(zone)) return problem;
   if (!zoneBefore_) zoneBefore_ = currentTimeZone();
   setTimeZone(zone);
   return std::nullopt;
@@ -148,8 +149,8 @@ void Runtime::timeoutRan(sdk::PluginId /*owner*/) {
   for (RuntimeObserver* observer : observers_) observer->timeoutRan();
 }
 
-void Runtime::clockMoved(double nowSeconds) {
-  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_ + sessionMillis(nowSeconds));
+void Runtime::clockMoved(std::int64_t nowMicros) {
+  if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_ + sessionMillis(nowMicros));
 }
 
 }  // namespace kestav::host

@@ -92,7 +92,7 @@ class Runtime final : private sdk::HostObserver {
   void timeoutSet(sdk::PluginId owner, float delaySeconds) override;
   void timeoutStarting(sdk::PluginId owner) override;
   void timeoutRan(sdk::PluginId owner) override;
-  void clockMoved(double nowSeconds) override;
+  void clockMoved(std::int64_t nowMicros) override;
 
   std::filesystem::path defaultModule_;
   sdk::HostSession session_;

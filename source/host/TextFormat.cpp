@@ -13,13 +13,14 @@ std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
   return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-// Reads exactly `digits` decimal digits at `position`.
+// Reads exactly `digits` decimal digits at `position`: no sign, no space.
 std::optional<int> readDigits(std::string_view text, std::size_t position, std::size_t digits) {
   if (position + digits > text.size()) return std::nullopt;
   int value = 0;
-  const char* first = text.data() + position;
-  const auto [stop, error] = std::from_chars(first, first + digits, value);
-  if (error != std::errc() || stop != first + digits) return std::nullopt;
+  for (const char digit : text.substr(position, digits)) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    value = value * 10 + (digit - '0');
+  }
   return value;
 }
 

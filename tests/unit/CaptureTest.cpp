@@ -143,6 +143,18 @@ TEST_F(CaptureTest, TwoMatchEndsWithinOneDelaySendTwoSequences) {
   EXPECT_EQ(keys.events.size(), 4U);
 }
 
+TEST_F(CaptureTest, ShortWaitsAddUpToTheDelayExactly) {
+  set("autoscreenshot_enabled", 1.0F);
+  set("screenshot_delay", 15.0F);
+  const std::int64_t start = utcMillis(2027, 6, 16, 12, 0);
+  ASSERT_EQ(matchEndAt(start), 1U);
+  for (int step = 1; step < 150; ++step) wait(0.1);
+  EXPECT_TRUE(keys.events.empty()) << "the capture came early";
+  wait(0.1);
+  EXPECT_EQ(keys.events.size(), 2U) << "150 waits of 0.1 s did not make 15 s";
+  EXPECT_EQ(runtime.nowMillis(), start + 15000);
+}
+
 TEST_F(CaptureTest, ModeChangeAppliesFromTheNextMatchEnd) {
   set("autoscreenshot_enabled", 1.0F);
   EXPECT_EQ(matchEndAt(utcMillis(2027, 6, 16, 12, 0)), 1U);

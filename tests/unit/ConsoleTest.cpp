@@ -37,16 +37,31 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
       {"clock 2027-02-30 02:00", "usage: clock YYYY-MM-DD HH:MM[:SS]"},
       {"clock 1969-12-31 23:59", "the clock runs from 1970-01-01"},
       {"clock tomorrow", "usage: clock"},
+      {"clock 2027-06-15 -1:-1:-1", "usage: clock"},
+      {"clock 2027-06-15 02:-1", "usage: clock"},
+      {"clock 2027-+6-15 02:30", "usage: clock"},
+      {"clock 2027-06-15 2:30:00", "usage: clock"},
       {"wait -1", "usage: wait SECONDS"},
       {"wait soon", "usage: wait SECONDS"},
       {"wait nan", "usage: wait SECONDS"},
       {"tz Not/AZone", "unknown time zone 'Not/AZone'"},
       {"tz ../../etc/passwd", "unknown time zone"},
+      {"tz zone.tab", "unknown time zone 'zone.tab': not a zone file"},
+      {"tz iso3166.tab", "not a zone file"},
+      {"tz tzdata.zi", "not a zone file"},
+      {"tz leap-seconds.list", "not a zone file"},
+      {"tz right/UTC", "time zone 'right/UTC' counts leap seconds"},
+      {"tz right/Europe/London", "counts leap seconds"},
+      {"tz Europe//Kyiv", "unknown time zone"},
       {"keyboard fr", "usage: keyboard us|none"},
       {"event", "usage: event NAME"},
       {"matchend now", "usage: matchend"},
   };
   ASSERT_TRUE(run("plugin load"));
+  // A name with a NUL in it is not cut short and taken.
+  err.str("");
+  EXPECT_FALSE(run(std::string("tz Europe/Kyiv\0x", 16)));
+  EXPECT_NE(err.str().find("unknown time zone"), std::string::npos) << err.str();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
     err.str("");
@@ -69,6 +84,13 @@ TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
       << out.str();
   EXPECT_TRUE(run("autoscreenshot_enabled -3"));
   EXPECT_EQ(runtime.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
+  // Tuesdays and Thursdays as typed, Fridays as stored: the console says so.
+  out.str("");
+  EXPECT_TRUE(run("autoscreenshot_enabled 3.99999999999"));
+  EXPECT_NE(out.str().find("autoscreenshot_enabled = 4 (3.99999999999 is stored as 4, the nearest "
+                           "32-bit float)"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {

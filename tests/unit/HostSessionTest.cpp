@@ -40,7 +40,17 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
       {"99", SetOutcome::clamped, 60.0F},
       {"-5", SetOutcome::clamped, 0.0F},
       {"1e30", SetOutcome::clamped, 60.0F},
-      {"1e400", SetOutcome::notANumber, 15.0F},
+      // Too large for a double, and still a number: clamped like 1e30.
+      {"1e400", SetOutcome::clamped, 60.0F},
+      {"-1e309", SetOutcome::clamped, 0.0F},
+      {"1e-400", SetOutcome::set, 0.0F},
+      // The nearest float lands on another whole number, or on a whole
+      // number where the text had a fraction: said, not silently set.
+      {"59.9999999999", SetOutcome::rounded, 60.0F},
+      {"14.99999999999", SetOutcome::rounded, 15.0F},
+      {"3.00000001", SetOutcome::rounded, 3.0F},
+      {"2.5", SetOutcome::set, 2.5F},
+      {"0.1", SetOutcome::set, 0.1F},
       {"abc", SetOutcome::notANumber, 15.0F},
       {"nan", SetOutcome::notANumber, 15.0F},
       {"inf", SetOutcome::notANumber, 15.0F},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <map>
@@ -14,14 +15,34 @@ namespace kestav::sdk {
 namespace {
 
 // A finite number from the whole of `text`, or nothing.
-std::optional<double> parseFinite(std::string_view text) {
+// The number a text writes, or nothing when it writes none ("abc", "nan",
+// "inf"). A number too large for a double comes back as the largest double
+// of its sign, so that it is clamped like any other out-of-range value; one
+// too small for a double comes back as (nearly) 0.
+std::optional<double> parseNumber(std::string_view text) {
   double parsed = 0.0;
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-  if (error != std::errc() || stop != end || !std::isfinite(parsed)) {
+  if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
     return std::nullopt;
   }
+  if (error == std::errc::result_out_of_range) {
+    const std::string digits(text);
+    parsed = std::strtod(digits.c_str(), nullptr);
+    if (std::isinf(parsed)) parsed = std::copysign(std::numeric_limits<double>::max(), parsed);
+  }
+  if (!std::isfinite(parsed)) return std::nullopt;
   return parsed;
+}
+
+// Whether the float a value is stored as means something else than the
+// value: another whole part (which the plug-in truncates to), or a whole
+// number where the value had a fraction (which the capture mode tells apart).
+bool meaningChanges(double value, float stored) {
+  const double storedValue = static_cast<double>(stored);
+  const bool wholeValue = std::trunc(value) == value;
+  const bool wholeStored = std::trunc(storedValue) == storedValue;
+  return std::trunc(value) != std::trunc(storedValue) || wholeValue != wholeStored;
 }
 
 // Clamps to the variable's bounds, then to what a float can hold, so that the
@@ -46,8 +67,17 @@ struct Timeout {
   std::function<void(GameWrapper*)> action;
 };
 
-// Deadline first, then the order in which timeouts were set.
-using TimeoutKey = std::pair<double, std::uint64_t>;
+// Deadline in microseconds first, then the order in which timeouts were set.
+using TimeoutKey = std::pair<std::int64_t, std::uint64_t>;
+
+// Whole microseconds, so that waits add up exactly: ten waits of 0.1 s are
+// one second. A span too long to count is "never".
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+std::int64_t toMicros(double seconds) {
+  if (!(seconds > 0.0)) return 0;
+  if (seconds >= 9.0e12) return kNever;  // about 285,000 years
+  return std::llround(seconds * 1.0e6);
+}
 
 }  // namespace
 
@@ -66,7 +96,7 @@ struct HostSession::State {
   std::vector<Hook> hooks;
   std::uint64_t lastHookId = 0;
 
-  double nowSeconds = 0.0;
+  std::int64_t nowMicros = 0;
   std::map<TimeoutKey, Timeout> timeouts;
   std::uint64_t lastTimeoutSequence = 0;
 };
@@ -100,12 +130,13 @@ std::vector<const ConsoleVariable*> HostSession::variables() const {
 SetResult HostSession::setVariable(std::string_view name, std::string_view text) {
   ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return {SetOutcome::unknown, 0.0F};
-  const std::optional<double> parsed = parseFinite(text);
+  const std::optional<double> parsed = parseNumber(text);
   if (!parsed) return {SetOutcome::notANumber, variable->value};
   const double clamped = clampToBounds(*variable, *parsed);
   variable->value = static_cast<float>(clamped);
-  const bool moved = clamped != *parsed;
-  return {moved ? SetOutcome::clamped : SetOutcome::set, variable->value};
+  if (clamped != *parsed) return {SetOutcome::clamped, variable->value};
+  if (meaningChanges(clamped, variable->value)) return {SetOutcome::rounded, variable->value};
+  return {SetOutcome::set, variable->value};
 }
 
 bool HostSession::setVariableRaw(std::string_view name, float value) {
@@ -122,7 +153,7 @@ CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
     return CVarWrapper(existing);
   }
   variable.value =
-      static_cast<float>(clampToBounds(variable, parseFinite(variable.defaultText).value_or(0.0)));
+      static_cast<float>(clampToBounds(variable, parseNumber(variable.defaultText).value_or(0.0)));
   ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
@@ -170,27 +201,36 @@ std::size_t HostSession::hookCount(std::string_view name) const {
                     [name](const Hook& hook) { return hook.eventName == name; }));
 }
 
-double HostSession::nowSeconds() const noexcept { return state_->nowSeconds; }
+double HostSession::nowSeconds() const noexcept {
+  return static_cast<double>(state_->nowMicros) / 1.0e6;
+}
+
+std::int64_t HostSession::nowMicros() const noexcept { return state_->nowMicros; }
 
 std::size_t HostSession::pendingTimeouts() const noexcept { return state_->timeouts.size(); }
 
 void HostSession::schedule(PluginId owner, GameWrapper* wrapper,
                            std::function<void(GameWrapper*)> action, float delaySeconds) {
   // Comparisons with NaN are false, so NaN joins the negative delays at 0.
-  const double delay = delaySeconds > 0.0F ? static_cast<double>(delaySeconds) : 0.0;
-  const TimeoutKey key{state_->nowSeconds + delay, ++state_->lastTimeoutSequence};
+  const std::int64_t delay = toMicros(static_cast<double>(delaySeconds));
+  const std::int64_t deadline =
+      delay > kNever - state_->nowMicros ? kNever : state_->nowMicros + delay;
+  const TimeoutKey key{deadline, ++state_->lastTimeoutSequence};
   state_->timeouts.emplace(key, Timeout{owner, wrapper, std::move(action)});
   if (state_->observer != nullptr) state_->observer->timeoutSet(owner, delaySeconds);
 }
 
 std::size_t HostSession::advance(double seconds) {
-  const double target = state_->nowSeconds + (seconds > 0.0 ? seconds : 0.0);
+  const std::int64_t span = toMicros(seconds);
+  // The clock stops short of "never", so a never-due timeout stays pending.
+  const std::int64_t target =
+      span >= kNever - 1 - state_->nowMicros ? kNever - 1 : state_->nowMicros + span;
   std::size_t ran = 0;
   while (!state_->timeouts.empty() && state_->timeouts.begin()->first.first <= target) {
     auto node = state_->timeouts.extract(state_->timeouts.begin());
-    if (node.key().first > state_->nowSeconds) {
-      state_->nowSeconds = node.key().first;
-      if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowSeconds);
+    if (node.key().first > state_->nowMicros) {
+      state_->nowMicros = node.key().first;
+      if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowMicros);
     }
     Timeout& timeout = node.mapped();
     if (state_->observer != nullptr) state_->observer->timeoutStarting(timeout.owner);
@@ -198,9 +238,9 @@ std::size_t HostSession::advance(double seconds) {
     ++ran;
     if (state_->observer != nullptr) state_->observer->timeoutRan(timeout.owner);
   }
-  if (target > state_->nowSeconds) {
-    state_->nowSeconds = target;
-    if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowSeconds);
+  if (target > state_->nowMicros) {
+    state_->nowMicros = target;
+    if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowMicros);
   }
   return ran;
 }

@@ -83,9 +83,35 @@ errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
     tmDest->tm_wday = tmDest->tm_yday = tmDest->tm_isdst = -1;
     return EINVAL;
   };
-  if (sourceTime == nullptr || *sourceTime < 0) return invalid();
-  const std::time_t seconds = *sourceTime;
-  if (::gmtime_r(&seconds, tmDest) == nullptr) return invalid();
+  // The runtime serves 1970 up to the end of the year 3000.
+  constexpr __time64_t kLast = 32535215999;
+  if (sourceTime == nullptr || *sourceTime < 0 || *sourceTime > kLast) return invalid();
+  // Plain calendar arithmetic, as Windows does it: no zone, so no leap
+  // seconds from a "right/" zone in TZ can shift it.
+  const std::int64_t days = *sourceTime / 86400;
+  const std::int64_t secondOfDay = *sourceTime % 86400;
+  const std::int64_t shifted = days + 719468;  // days since 0000-03-01
+  const std::int64_t era = shifted / 146097;
+  const std::int64_t dayOfEra = shifted - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  static constexpr int kDaysBeforeMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  tmDest->tm_sec = static_cast<int>(secondOfDay % 60);
+  tmDest->tm_min = static_cast<int>(secondOfDay / 60 % 60);
+  tmDest->tm_hour = static_cast<int>(secondOfDay / 3600);
+  tmDest->tm_mday = static_cast<int>(day);
+  tmDest->tm_mon = static_cast<int>(month - 1);
+  tmDest->tm_year = static_cast<int>(year - 1900);
+  tmDest->tm_wday = static_cast<int>((days + 4) % 7);  // 1970-01-01 was a Thursday
+  tmDest->tm_yday =
+      kDaysBeforeMonth[month - 1] + static_cast<int>(day) - 1 + (leap && month > 2 ? 1 : 0);
+  tmDest->tm_isdst = 0;
   return 0;
 }
 

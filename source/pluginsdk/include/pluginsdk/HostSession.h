@@ -32,6 +32,7 @@ struct ConsoleVariable {
 enum class SetOutcome {
   set,         // stored as given
   clamped,     // stored, moved to the nearer bound
+  rounded,     // stored as the nearest float, which means something else
   notANumber,  // refused: not a finite number; the value is unchanged
   unknown,     // no variable of that name
 };
@@ -53,8 +54,8 @@ class HostObserver {
   virtual void timeoutStarting(PluginId /*owner*/) {}
   // A timeout's action has just returned.
   virtual void timeoutRan(PluginId /*owner*/) {}
-  // The session's clock has moved to `nowSeconds`.
-  virtual void clockMoved(double /*nowSeconds*/) {}
+  // The session's clock has moved to `nowMicros`.
+  virtual void clockMoved(std::int64_t /*nowMicros*/) {}
 };
 
 class PLUGINSDK_API HostSession {
@@ -78,7 +79,8 @@ class PLUGINSDK_API HostSession {
   [[nodiscard]] const ConsoleVariable* findVariable(std::string_view name) const;
   [[nodiscard]] std::vector<const ConsoleVariable*> variables() const;
   // Sets a value from user text, clamped to the variable's bounds; text that
-  // is not a finite number is refused.
+  // is not a finite number is refused. A number too large for a double is
+  // clamped like any other.
   SetResult setVariable(std::string_view name, std::string_view text);
   // Sets a value as given, bypassing bounds and checks (for tests and
   // fuzzing, which must reach values the console refuses).
@@ -89,11 +91,14 @@ class PLUGINSDK_API HostSession {
   std::size_t runEvent(const std::string& name);
   [[nodiscard]] std::size_t hookCount(std::string_view name) const;
 
-  // The session's clock, in seconds since the session began.
+  // The session's clock since the session began. It counts whole
+  // microseconds, so that waits add up exactly.
   [[nodiscard]] double nowSeconds() const noexcept;
+  [[nodiscard]] std::int64_t nowMicros() const noexcept;
   [[nodiscard]] std::size_t pendingTimeouts() const noexcept;
-  // Moves the clock forward, running the timeouts that fall due on the way,
-  // earliest first, ties in the order they were set. Returns how many ran.
+  // Moves the clock forward by `seconds`, to the nearest microsecond, running
+  // the timeouts that fall due on the way, earliest first, ties in the order
+  // they were set. Returns how many ran.
   std::size_t advance(double seconds);
 
   struct Dropped {

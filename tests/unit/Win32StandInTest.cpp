@@ -1,0 +1,54 @@
+// The Win32 stand-in's UTC conversion against <chrono>: whatever zone the
+// process is in, even one that counts leap seconds, it answers as Windows.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+#include "TestSupport.h"
+#include "win32/Win32.h"
+
+namespace kestav::test {
+namespace {
+
+using namespace std::chrono;
+
+TEST(Win32StandIn, UtcConversionIsPlainCalendarArithmeticInEveryZone) {
+  for (const char* zone : {"UTC", "Europe/Kyiv", "right/UTC", "right/Europe/London"}) {
+    SCOPED_TRACE(zone);
+    const ScopedTimeZone scope(zone);
+    // Every 7919th hour plus some seconds, 1970 to the end of 3000.
+    for (std::int64_t instant = 0; instant <= 32535215999; instant += 7919 * 3600 + 17) {
+      const __time64_t time = instant;
+      struct tm fields {};
+      ASSERT_EQ(_gmtime64_s(&fields, &time), 0);
+      const sys_seconds point{seconds{instant}};
+      const sys_days day = floor<days>(point);
+      const year_month_day date{day};
+      const hh_mm_ss clock{point - day};
+      ASSERT_EQ(fields.tm_year + 1900, static_cast<int>(date.year())) << instant;
+      ASSERT_EQ(fields.tm_mon + 1, static_cast<int>(static_cast<unsigned>(date.month())));
+      ASSERT_EQ(fields.tm_mday, static_cast<int>(static_cast<unsigned>(date.day())));
+      ASSERT_EQ(fields.tm_hour, clock.hours().count());
+      ASSERT_EQ(fields.tm_min, clock.minutes().count());
+      ASSERT_EQ(fields.tm_sec, clock.seconds().count());
+      ASSERT_EQ(fields.tm_wday, static_cast<int>(weekday{day}.c_encoding()));
+      ASSERT_EQ(fields.tm_yday, (day - sys_days{date.year() / January / 1}).count());
+      ASSERT_EQ(fields.tm_isdst, 0);
+    }
+  }
+}
+
+TEST(Win32StandIn, TimesOutsideTheRuntimesRangeAreRefused) {
+  for (const __time64_t time : {__time64_t{-1}, __time64_t{32535216000}}) {
+    struct tm fields {};
+    EXPECT_EQ(_gmtime64_s(&fields, &time), EINVAL) << time;
+    EXPECT_EQ(fields.tm_year, -1);
+    EXPECT_EQ(fields.tm_mday, -1);
+  }
+}
+
+}  // namespace
+}  // namespace kestav::test
