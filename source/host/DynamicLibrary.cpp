@@ -14,7 +14,9 @@ namespace kestav::host {
 #if defined(_WIN32)
 
 namespace {
-std::string lastErrorText() {
+// The system's reason for the last failure, with the file's name where the
+// message has a place for it ("Bad EXE format for %1").
+std::string lastErrorText(const std::filesystem::path& path) {
   const DWORD code = GetLastError();
   char* text = nullptr;
   const DWORD length = FormatMessageA(
@@ -26,13 +28,18 @@ std::string lastErrorText() {
                               message.back() == ' ' || message.back() == '.')) {
     message.pop_back();
   }
+  for (auto at = message.find("%1"); at != std::string::npos; at = message.find("%1", at)) {
+    const std::string name = path.string();
+    message.replace(at, 2, name);
+    at += name.size();
+  }
   return message;
 }
 }  // namespace
 
 DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
   HMODULE module = LoadLibraryW(path.c_str());
-  if (module == nullptr) throw std::runtime_error(lastErrorText());
+  if (module == nullptr) throw std::runtime_error(lastErrorText(path));
   handle_ = reinterpret_cast<void*>(module);
 }
 

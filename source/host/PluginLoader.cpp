@@ -1,7 +1,10 @@
 // Loads a plug-in module, checks its record, and runs the plug-in's life.
 #include "PluginLoader.h"
 
+#include "ModuleFile.h"
+
 #include <cstddef>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -9,15 +12,9 @@ namespace kestav::host {
 namespace {
 
 std::filesystem::path absoluteModulePath(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status)) {
-    throw LoadError("no plug-in module at " + path.string());
-  }
-  if (std::filesystem::is_directory(status)) {
-    throw LoadError(path.string() + " is a folder, not a plug-in module");
-  }
+  if (std::optional<std::string> problem = moduleFileProblem(path)) throw LoadError(*problem);
   // A bare name would send the loader searching the library path.
+  std::error_code error;
   return std::filesystem::absolute(path, error);
 }
 

@@ -5,7 +5,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
@@ -67,6 +74,16 @@ TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
   EXPECT_EQ(session.variables().size(), 3U);
 }
 
+// The real module's bytes, changed by `change`, written to `path`.
+void writeChangedModule(const std::filesystem::path& path,
+                        const std::function<void(std::string&)>& change) {
+  std::ifstream in(KESTAV_MODULE_PATH, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 10000U);
+  change(bytes);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
@@ -75,18 +92,64 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path text = folder / "notes.so";
   std::ofstream(text) << "not a library\n";
+  std::ofstream(folder / "empty.so").flush();
 
   struct Case {
     std::string path;
     std::string message;
   };
-  const Case kCases[] = {
+  std::vector<Case> cases = {
       {(folder / "missing.so").string(), "no plug-in module at"},
       {folder.string(), "is a folder"},
-      {text.string(), "cannot load"},
+      {text.string(), "is not a"},
+      {(folder / "empty.so").string(), "is not a"},
       {KESTAV_LIBRARY_WITHOUT_RECORD, "exports no 'exports' record"},
   };
-  for (const Case& c : kCases) {
+  // Damaged copies of the real module: the system's loader would crash on
+  // some of them, so the host must turn them away first.
+  const auto damaged = [&](const char* name, const std::function<void(std::string&)>& change,
+                           const char* message) {
+    writeChangedModule(folder / name, change);
+    cases.push_back({(folder / name).string(), message});
+  };
+  damaged(
+      "first-5000-bytes.so", [](std::string& bytes) { bytes.resize(5000); }, "is damaged");
+  damaged(
+      "last-100-bytes-cut.so", [](std::string& bytes) { bytes.resize(bytes.size() - 100); },
+      "is damaged");
+  damaged(
+      "header-cut.so", [](std::string& bytes) { bytes.resize(40); }, "is not a");
+#if defined(_WIN32)
+  damaged(
+      "32-bit.dll",
+      [](std::string& bytes) {
+        const auto peHeader = static_cast<unsigned char>(bytes[0x3C]) |
+                              (static_cast<unsigned char>(bytes[0x3D]) << 8);
+        bytes[static_cast<std::size_t>(peHeader) + 4] = '\x4C';
+        bytes[static_cast<std::size_t>(peHeader) + 5] = '\x01';
+      },
+      "not a 64-bit");
+#else
+  damaged(
+      "32-bit.so", [](std::string& bytes) { bytes[4] = 1; }, "is a 32-bit library");
+  // A module that needs a sanitizer's runtime ends a host without it.
+  damaged(
+      "needs-asan.so",
+      [](std::string& bytes) {
+        const auto at = bytes.find("libwin32.so");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 11, "libasan.so.");
+      },
+#if defined(__SANITIZE_ADDRESS__)
+      "cannot load");
+#else
+      "was built with the sanitizers (it needs libasan.so.)");
+#endif
+  const std::filesystem::path pipe = folder / "pipe.so";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  cases.push_back({pipe.string(), "is not a regular file"});
+#endif
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     sdk::HostSession session;
     try {

@@ -1,0 +1,243 @@
+// What the host checks of a module file before the system's loader sees it.
+#include "ModuleFile.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace kestav::host {
+namespace {
+
+// Far beyond any plug-in (ours is well under a megabyte, with the sanitizers
+// a few), and small enough to read whole.
+constexpr std::uint64_t kLargestModule = 256ULL << 20;
+
+// A module file's bytes, held whole: every read is checked against its size.
+class FileBytes {
+ public:
+  explicit FileBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  [[nodiscard]] std::uint64_t size() const { return bytes_.size(); }
+
+  // True when [offset, offset + length) lies within the file.
+  [[nodiscard]] bool within(std::uint64_t offset, std::uint64_t length) const {
+    return offset <= size() && length <= size() - offset;
+  }
+
+  // A little-endian value at `offset`, or nothing past the end.
+  template <typename T>
+  [[nodiscard]] std::optional<T> read(std::uint64_t offset) const {
+    if (!within(offset, sizeof(T))) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t index = sizeof(T); index-- > 0;) {
+      value = (value << 8) | static_cast<unsigned char>(bytes_[offset + index]);
+    }
+    return static_cast<T>(value);
+  }
+
+  // The NUL-terminated text at `offset`, up to `limit` bytes.
+  [[nodiscard]] std::string text(std::uint64_t offset, std::size_t limit) const {
+    if (offset >= size()) return {};
+    const std::string_view rest = std::string_view(bytes_).substr(offset, limit);
+    return std::string(rest.substr(0, rest.find('\0')));
+  }
+
+ private:
+  std::string bytes_;
+};
+
+#if !defined(_WIN32)
+
+// Whether this host runs with the sanitizers' runtime, which a module built
+// with them needs to find already loaded.
+constexpr bool hostHasSanitizers() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+bool isSanitizerRuntime(const std::string& library) {
+  for (const char* runtime : {"libasan", "libubsan", "libtsan", "liblsan", "libclang_rt"}) {
+    if (library.rfind(runtime, 0) == 0) return true;
+  }
+  return false;
+}
+
+constexpr std::uint16_t kSharedObject = 3;
+#if defined(__aarch64__)
+constexpr std::uint16_t kHostMachine = 183;
+#else
+constexpr std::uint16_t kHostMachine = 62;  // x86-64
+#endif
+constexpr std::uint32_t kLoadSegment = 1;
+constexpr std::uint32_t kDynamicSegment = 2;
+constexpr std::uint32_t kNoBitsSection = 8;
+constexpr std::int64_t kNeeded = 1;
+constexpr std::int64_t kStringTable = 5;
+
+struct Segment {
+  std::uint32_t type;
+  std::uint64_t offset;
+  std::uint64_t address;
+  std::uint64_t fileSize;
+};
+
+std::optional<std::string> checkElf(const FileBytes& file, const std::string& name) {
+  const std::string damaged = name + " is damaged: ";
+  if (file.size() < 64) return name + " is not a shared library: it is too short";
+  const std::optional<std::uint32_t> magic = file.read<std::uint32_t>(0);
+  if (!magic || *magic != 0x464C457FU) return name + " is not a shared library (no ELF header)";
+  if (file.read<std::uint8_t>(4) != 2) return name + " is a 32-bit library; the host is 64-bit";
+  if (file.read<std::uint8_t>(5) != 1) return name + " is not a little-endian library";
+  if (file.read<std::uint16_t>(16) != kSharedObject) return name + " is not a shared library";
+  if (file.read<std::uint16_t>(18) != kHostMachine) {
+    return name + " is built for another processor than the host's";
+  }
+
+  const std::uint64_t headerTable = file.read<std::uint64_t>(32).value_or(0);
+  const std::uint64_t sectionTable = file.read<std::uint64_t>(40).value_or(0);
+  const std::uint16_t headerSize = file.read<std::uint16_t>(54).value_or(0);
+  const std::uint16_t headerCount = file.read<std::uint16_t>(56).value_or(0);
+  const std::uint16_t sectionSize = file.read<std::uint16_t>(58).value_or(0);
+  const std::uint16_t sectionCount = file.read<std::uint16_t>(60).value_or(0);
+  if (headerSize != 56 || headerCount == 0 || !file.within(headerTable, 56ULL * headerCount)) {
+    return damaged + "its program headers lie outside the file";
+  }
+  std::vector<Segment> segments;
+  for (std::uint16_t index = 0; index < headerCount; ++index) {
+    const std::uint64_t at = headerTable + 56ULL * index;
+    Segment segment{file.read<std::uint32_t>(at).value_or(0),
+                    file.read<std::uint64_t>(at + 8).value_or(0),
+                    file.read<std::uint64_t>(at + 16).value_or(0),
+                    file.read<std::uint64_t>(at + 32).value_or(0)};
+    if (segment.type == kLoadSegment || segment.type == kDynamicSegment) {
+      if (!file.within(segment.offset, segment.fileSize)) {
+        return damaged + "a segment lies past the end of the file (is it cut short?)";
+      }
+    }
+    segments.push_back(segment);
+  }
+  if (sectionTable != 0) {
+    if (sectionSize != 64 || !file.within(sectionTable, 64ULL * sectionCount)) {
+      return damaged + "its section headers lie outside the file (is it cut short?)";
+    }
+    for (std::uint16_t index = 0; index < sectionCount; ++index) {
+      const std::uint64_t at = sectionTable + 64ULL * index;
+      if (file.read<std::uint32_t>(at + 4) == kNoBitsSection) continue;
+      const std::uint64_t offset = file.read<std::uint64_t>(at + 24).value_or(0);
+      const std::uint64_t size = file.read<std::uint64_t>(at + 32).value_or(0);
+      if (!file.within(offset, size)) return damaged + "a section lies past the end of the file";
+    }
+  }
+
+  // The libraries it needs: one of the sanitizers' runtimes ends a host
+  // without them as soon as it is loaded.
+  const auto fileOffset = [&segments](std::uint64_t address) -> std::optional<std::uint64_t> {
+    for (const Segment& segment : segments) {
+      if (segment.type == kLoadSegment && address >= segment.address &&
+          address - segment.address < segment.fileSize) {
+        return segment.offset + (address - segment.address);
+      }
+    }
+    return std::nullopt;
+  };
+  for (const Segment& dynamic : segments) {
+    if (dynamic.type != kDynamicSegment) continue;
+    std::vector<std::uint64_t> needed;
+    std::optional<std::uint64_t> strings;
+    for (std::uint64_t at = dynamic.offset; at + 16 <= dynamic.offset + dynamic.fileSize;
+         at += 16) {
+      const std::int64_t tag = file.read<std::int64_t>(at).value_or(0);
+      const std::uint64_t value = file.read<std::uint64_t>(at + 8).value_or(0);
+      if (tag == 0) break;
+      if (tag == kNeeded) needed.push_back(value);
+      if (tag == kStringTable) strings = fileOffset(value);
+    }
+    if (!strings) return damaged + "its dynamic section has no string table in the file";
+    for (const std::uint64_t entry : needed) {
+      const std::string library = file.text(*strings + entry, 256);
+      if (isSanitizerRuntime(library) && !hostHasSanitizers()) {
+        std::string reason = name;
+        reason += " was built with the sanitizers (it needs ";
+        reason += library;
+        reason +=
+            "), and this host was not: load it into a host built the same way (cmake --preset "
+            "sanitize)";
+        return reason;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+#else
+
+std::optional<std::string> checkPe(const FileBytes& file, const std::string& name) {
+  const std::string damaged = name + " is damaged: ";
+  if (file.read<std::uint16_t>(0) != 0x5A4D) return name + " is not a DLL (no MZ header)";
+  const std::uint32_t peHeader = file.read<std::uint32_t>(0x3C).value_or(0);
+  if (file.read<std::uint32_t>(peHeader) != 0x00004550U)
+    return name + " is not a DLL (no PE header)";
+  if (file.read<std::uint16_t>(peHeader + 4) != 0x8664) {
+    return name + " is not a 64-bit x86 DLL; the host is";
+  }
+  const std::uint16_t sectionCount = file.read<std::uint16_t>(peHeader + 6).value_or(0);
+  const std::uint16_t optionalSize = file.read<std::uint16_t>(peHeader + 20).value_or(0);
+  const std::uint16_t characteristics = file.read<std::uint16_t>(peHeader + 22).value_or(0);
+  if ((characteristics & 0x2000U) == 0) return name + " is a program, not a DLL";
+  const std::uint64_t sectionTable = std::uint64_t{peHeader} + 24 + optionalSize;
+  if (!file.within(sectionTable, 40ULL * sectionCount)) {
+    return damaged + "its section table lies outside the file (is it cut short?)";
+  }
+  for (std::uint16_t index = 0; index < sectionCount; ++index) {
+    const std::uint64_t at = sectionTable + 40ULL * index;
+    const std::uint32_t size = file.read<std::uint32_t>(at + 16).value_or(0);
+    const std::uint32_t offset = file.read<std::uint32_t>(at + 20).value_or(0);
+    if (size != 0 && !file.within(offset, size)) {
+      return damaged + "a section lies past the end of the file (is it cut short?)";
+    }
+  }
+  return std::nullopt;
+}
+
+#endif
+
+}  // namespace
+
+std::optional<std::string> moduleFileProblem(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return "no plug-in module at " + name;
+  if (std::filesystem::is_directory(status)) return name + " is a folder, not a plug-in module";
+  if (!std::filesystem::is_regular_file(status)) {
+    return name + " is not a regular file (a pipe, device or socket), so not a plug-in module";
+  }
+  const std::uint64_t size = std::filesystem::file_size(path, error);
+  if (error) return "cannot read " + name + ": " + error.message();
+  if (size > kLargestModule) return name + " is too large to be a plug-in module";
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return "cannot read " + name;
+  const FileBytes file(std::move(bytes));
+#if defined(_WIN32)
+  return checkPe(file, name);
+#else
+  return checkElf(file, name);
+#endif
+}
+
+}  // namespace kestav::host
