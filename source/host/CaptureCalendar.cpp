@@ -308,6 +308,7 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     }
     if (index + 1 == arguments.size()) return mistake(option + " needs a value");
     const std::string& value = arguments[++index];
+    if (value.empty()) return mistake(option + " needs a value");
     const char* end = value.data() + value.size();
     bool ok = true;
     if (option == "--year") {

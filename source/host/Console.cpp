@@ -127,15 +127,27 @@ Console::~Console() { runtime_.detach(*this); }
 std::ostream& Console::line() { return out_ << '[' << formatUtc(runtime_.nowMillis()) << "] "; }
 
 bool Console::run(std::istream& in, std::string_view source, bool prompt) {
+  StreamLines lines(in);
+  return run(lines, source, prompt);
+}
+
+bool Console::run(LineReader& lines, std::string_view source, bool prompt) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   bool ok = true;
   std::string text;
   int lineNumber = 0;
   while (true) {
     if (prompt) out_ << "kestav> " << std::flush;
-    if (!std::getline(in, text)) break;
+    if (!lines.next(text)) break;
+    if (lineNumber == 0 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, kByteOrderMark.size());
     ok = execute(text, source, ++lineNumber) && ok;
   }
   if (prompt) out_ << '\n';
+  if (const std::optional<std::string> failure = lines.failure()) {
+    out_.flush();
+    err_ << source << ':' << lineNumber + 1 << ": error: cannot read: " << *failure << std::endl;
+    return false;
+  }
   return ok;
 }
 
@@ -188,7 +200,8 @@ void Console::pluginCommand(std::string_view arguments) {
   }
 }
 
-void Console::cvarlistCommand(std::string_view /*arguments*/) {
+void Console::cvarlistCommand(std::string_view arguments) {
+  if (!arguments.empty()) throw CommandError(usage("cvarlist"));
   for (const sdk::ConsoleVariable* variable : runtime_.session().variables()) {
     variableCommand(variable->name, {});
   }
@@ -235,7 +248,8 @@ void Console::keyboardCommand(std::string_view arguments) {
   line() << "keyboard: " << arguments << '\n';
 }
 
-void Console::helpCommand(std::string_view /*arguments*/) {
+void Console::helpCommand(std::string_view arguments) {
+  if (!arguments.empty()) throw CommandError(usage("help"));
   out_ << "Commands (one a line, # starts a comment):\n";
   for (const Command& command : kCommands) {
     std::string form(command.name);

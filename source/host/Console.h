@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "LineReader.h"
 #include "Runtime.h"
 
 namespace kestav::host {
@@ -22,8 +23,10 @@ class Console final : public RuntimeObserver {
   // go to `err`. Returns false when the command failed.
   bool execute(std::string_view line, std::string_view source, int lineNumber);
 
-  // Runs every line of `in`; with `prompt`, asks for each one. Returns false
-  // when any command failed.
+  // Runs every line of `lines`; with `prompt`, asks for each one. A leading
+  // UTF-8 byte-order mark (Windows Notepad writes one) is skipped. Returns
+  // false when any command failed or the lines could not be read.
+  bool run(LineReader& lines, std::string_view source, bool prompt);
   bool run(std::istream& in, std::string_view source, bool prompt);
 
   [[nodiscard]] Runtime& runtime() noexcept { return runtime_; }

@@ -1,7 +1,10 @@
 // kestav-host: loads the plug-in module and drives it like a game console.
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include "Console.h"
 #include "DemoScript.h"
 #include "HostPlatform.h"
+#include "LineReader.h"
 #include "Runtime.h"
 #include "Version.h"
 
@@ -36,6 +40,37 @@ int mistake(const std::string& what) {
   return 2;
 }
 
+// Runs one script file, read as bytes.
+bool runScript(kestav::host::Console& console, const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    std::cerr << "kestav-host: error: " << path << " is a folder, not a script\n";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    std::cerr << "kestav-host: error: cannot read script " << path << ": " << std::strerror(errno)
+              << '\n';
+    return false;
+  }
+  kestav::host::FileLines lines(file);
+  const bool ok = console.run(lines, path, false);
+  std::fclose(file);
+  return ok;
+}
+
+// The transcript is the product: when standard output lost a line, the run
+// failed, whatever the commands said.
+int finish(int status) {
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "kestav-host: error: cannot write to standard output; the transcript is "
+                 "incomplete\n";
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
 // Runs the scripts, -c commands and standard input in the order given.
 // Returns the exit status.
 int runArguments(kestav::host::Console& console, const std::vector<std::string>& arguments) {
@@ -51,29 +86,23 @@ int runArguments(kestav::host::Console& console, const std::vector<std::string>&
     if (argument == "-c") {
       ok = console.execute(arguments[++index], "-c", ++commandNumber) && ok;
     } else if (argument == "-") {
-      ok = console.run(std::cin, "<stdin>", isatty(STDIN_FILENO) != 0) && ok;
+      kestav::host::FileLines lines(stdin);
+      ok = console.run(lines, "<stdin>", isatty(STDIN_FILENO) != 0) && ok;
     } else {
-      std::ifstream script(argument);
-      if (!script) {
-        std::cerr << "kestav-host: error: cannot read script " << argument << '\n';
-        ok = false;
-        continue;
-      }
-      ok = console.run(script, argument, false) && ok;
+      ok = runScript(console, argument) && ok;
     }
   }
   return ok ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int run(const std::vector<std::string>& arguments) {
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
+    if (arguments.size() > 1) return mistake(arguments[0] + " takes no arguments");
     std::cout << kUsage << kHelp;
     return 0;
   }
   if (!arguments.empty() && arguments[0] == "--version") {
+    if (arguments.size() > 1) return mistake("--version takes no arguments");
     std::cout << "kestav-host " << KESTAV_AUTOSCREENSHOT_VERSION << '\n';
     return 0;
   }
@@ -81,6 +110,14 @@ int main(int argc, char** argv) {
     return kestav::host::runCalendarCommand({arguments.begin() + 1, arguments.end()},
                                             kestav::host::defaultModulePath(), std::cout,
                                             std::cerr);
+  }
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    // An empty command after -c is a blank line; anywhere else it names nothing.
+    if (arguments[index] == "-c") {
+      ++index;
+    } else if (arguments[index].empty()) {
+      return mistake("an empty argument is neither a script nor an option");
+    }
   }
   kestav::host::Runtime runtime;
   kestav::host::Console console(runtime, std::cout, std::cerr);
@@ -90,3 +127,7 @@ int main(int argc, char** argv) {
   }
   return runArguments(console, arguments);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish(run({argv + 1, argv + argc})); }

@@ -103,8 +103,14 @@ TEST(CaptureCalendar, SvgHasADayCellForEveryDateAndColoursTheCaptures) {
 }
 
 TEST(CaptureCalendar, CommandRefusesBadOptions) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--year", "19x"}, {"--mode", "nan"}, {"--colour", "red"}, {"--year"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--year", "19x"},
+                                             {"--mode", "nan"},
+                                             {"--colour", "red"},
+                                             {"--year"},
+                                             {"--svg", ""},
+                                             {"--tz", ""},
+                                             {"--mode", ""}}) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(host::runCalendarCommand(arguments, KESTAV_MODULE_PATH, out, err), 2);
@@ -115,6 +121,9 @@ TEST(CaptureCalendar, CommandRefusesBadOptions) {
   EXPECT_EQ(host::runCalendarCommand({"--tz", "Nowhere/Atlantis"}, KESTAV_MODULE_PATH, out, err),
             1);
   EXPECT_NE(err.str().find("unknown time zone"), std::string::npos);
+  err.str("");
+  EXPECT_EQ(host::runCalendarCommand({"--tz", "right/UTC"}, KESTAV_MODULE_PATH, out, err), 1);
+  EXPECT_NE(err.str().find("counts leap seconds"), std::string::npos) << err.str();
 }
 
 }  // namespace

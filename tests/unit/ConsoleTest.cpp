@@ -56,6 +56,8 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
       {"keyboard fr", "usage: keyboard us|none"},
       {"event", "usage: event NAME"},
       {"matchend now", "usage: matchend"},
+      {"help extra", "usage: help"},
+      {"cvarlist extra", "usage: cvarlist"},
   };
   ASSERT_TRUE(run("plugin load"));
   // A name with a NUL in it is not cut short and taken.
