@@ -4,6 +4,13 @@
 #   KESTAV_WINEPREFIX  the prefix (default: /tmp/kestav-wine-$UID)
 #   KESTAV_FAKETIME    when set, runs the program with the clock set to this
 #                      UTC instant (faketime), after the prefix's server stops
+#   TZ                 the zone Wine gives Windows (default: UTC)
+#
+# The program runs with TZ cleared inside the Windows process, as on a real
+# Windows machine: Wine picks the Windows zone from the outer TZ, but its C
+# runtime would also read TZ itself, as a Microsoft-style zone string (offset
+# 0 with US daylight-saving dates for "Europe/Kyiv"). Its arguments pass
+# through cmd, so they may not hold spaces, quotes or cmd's special characters.
 set -euo pipefail
 
 export WINEPREFIX="${KESTAV_WINEPREFIX:-/tmp/kestav-wine-$(id -u)}"
@@ -21,12 +28,30 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   echo disable >"$WINEPREFIX/.update-timestamp"
 fi
 
+# "set TZ=&& PROGRAM ARGS...", with the program as a Windows path.
+windows_command() {
+  local program="$1"
+  shift
+  [[ "$program" == /* ]] && program="Z:${program//\//\\}"
+  local line="set TZ=&& $program" argument
+  for argument in "$@"; do
+    if [[ "$argument" =~ [[:space:]\"\&\|\<\>\^%] ]]; then
+      echo "wine-run.sh: cannot pass '$argument' through cmd" >&2
+      return 1
+    fi
+    line+=" $argument"
+  done
+  printf '%s' "$line"
+}
+command_line="$(windows_command "$@")" || exit 2
+export TZ="${TZ:-UTC}"
+
 if [[ -n "${KESTAV_FAKETIME:-}" ]]; then
   # faketime only reaches the clock if it starts the server itself.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w
   status=0
-  TZ="${TZ:-UTC}" faketime "$KESTAV_FAKETIME" "$wine" "$@" || status=$?
+  faketime "$KESTAV_FAKETIME UTC" "$wine" cmd /c "$command_line" || status=$?
   "$wineserver" -w
   exit "$status"
 fi
@@ -36,4 +61,4 @@ fi
 # them costs about a second each run.
 "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
-exec "$wine" "$@"
+exec "$wine" cmd /c "$command_line"

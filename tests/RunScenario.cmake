@@ -5,11 +5,13 @@
 #    by its file name
 #   [-DEMULATOR=wrapper] [-DFAKE_CLOCK=ON]
 #
-# With FAKE_CLOCK (Windows, where the module reads the system clock) the
-# script's one `clock` line becomes a comment and the host runs under faketime
-# at that instant instead. Two things then depend on the platform and are left
-# out of the comparison: the "clock set" line, and the seconds of each time
-# stamp, which count from the host's start after Wine has started.
+# With FAKE_CLOCK (Windows, where the module reads the system clock and zone)
+# the script's one `clock` line becomes a comment and the host runs under
+# faketime at that instant instead; its `tz` line, if any, becomes a comment
+# too, and the zone is given to Wine, which gives it to Windows. What then
+# depends on the platform is left out of the comparison: the "clock set" and
+# "time zone" lines, and the seconds of each time stamp, which count from the
+# host's start after Wine has started.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,6 +26,10 @@ if(SCRIPT)
     string(REGEX MATCH "\nclock ([^\n]*)" clock_line "\n${script_text}")
     set(ENV{KESTAV_FAKETIME} "${CMAKE_MATCH_1}")
     string(REGEX REPLACE "(^|\n)clock " "\\1# clock " script_text "${script_text}")
+    if("\n${script_text}" MATCHES "\ntz ([^\n]*)")
+      set(ENV{TZ} "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "(^|\n)tz " "\\1# tz " script_text "${script_text}")
+    endif()
     file(MAKE_DIRECTORY "${WORKDIR}")
     file(WRITE "${WORKDIR}/${script_name}" "${script_text}")
   endif()
@@ -39,7 +45,7 @@ execute_process(
 function(normalise text out)
   string(REPLACE "\r\n" "\n" text "${text}")
   if(FAKE_CLOCK)
-    string(REGEX REPLACE "\\[[^]\n]*\\] clock set\n" "" text "${text}")
+    string(REGEX REPLACE "\\[[^]\n]*\\] (clock set|time zone: [^\n]*)\n" "" text "${text}")
     string(REGEX REPLACE "\\[([0-9-]+ [0-9]+:[0-9]+):[0-9]+\\]" "[\\1:..]" text "${text}")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
