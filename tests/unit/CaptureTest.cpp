@@ -162,6 +162,15 @@ TEST_F(CaptureTest, ModeChangeAppliesFromTheNextMatchEnd) {
   EXPECT_EQ(matchEndAt(utcMillis(2027, 6, 16, 12, 1)), 0U);
 }
 
+TEST_F(CaptureTest, OnUnloadItselfEndsTheSubscription) {
+  // The plug-in's own onUnload, without the host's clean-up after it.
+  object().onUnload();
+  EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
+  consoleLines.clear();
+  EXPECT_EQ(session.runEvent(kMatchWinnerEvent), 0U);
+  EXPECT_TRUE(consoleLines.empty());
+}
+
 TEST_F(CaptureTest, AfterUnloadNothingRunsAndAPendingCaptureSendsNothing) {
   set("autoscreenshot_enabled", 1.0F);
   matchEndAt(utcMillis(2027, 6, 16, 12, 0));

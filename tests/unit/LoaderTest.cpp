@@ -57,6 +57,12 @@ TEST(Loader, OnLoadRegistersTheThreeSettingsInOrder) {
     EXPECT_EQ(session.variables()[index]->value, expected.value);
   }
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 1U);
+  // The subscription comes last: no match end can reach a plug-in whose
+  // settings are not all there.
+  EXPECT_EQ(observer.steps,
+            (std::vector<std::string>{"register autoscreenshot_enabled",
+                                      "register screenshot_delay", "register screenshot_button",
+                                      std::string("hook ") + kMatchWinnerEvent}));
 }
 
 TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {

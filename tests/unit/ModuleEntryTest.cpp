@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,12 +55,12 @@ class ObjectWatch {
   void attachTo(BakkesMod::Plugin::BakkesModPlugin& object) {
     auto console = std::shared_ptr<CVarManagerWrapper>(new CVarManagerWrapper(session_, 1),
                                                        [this](CVarManagerWrapper* wrapper) {
-                                                         releases_.emplace_back("console");
+                                                         released("console");
                                                          delete wrapper;
                                                        });
     auto game =
         std::shared_ptr<GameWrapper>(new GameWrapper(session_, 1), [this](GameWrapper* wrapper) {
-          releases_.emplace_back("game");
+          released("game");
           delete wrapper;
         });
     object.cvarManager = console;
@@ -72,7 +73,15 @@ class ObjectWatch {
   [[nodiscard]] int alive() const { return attached_ - destroyed(); }
   [[nodiscard]] const std::vector<std::string>& releases() const { return releases_; }
 
+  // Runs while a watched object is being destroyed.
+  std::function<void()> duringDestruction;
+
  private:
+  void released(const char* what) {
+    releases_.emplace_back(what);
+    if (duringDestruction) duringDestruction();
+  }
+
   sdk::HostSession session_;
   std::vector<std::string> releases_;
   int attached_ = 0;
@@ -121,6 +130,18 @@ TEST_F(SingletonTest, DeleteMeBeforeAnyObjectAndTwiceIsHarmless) {
   module.deleteMe();
   EXPECT_EQ(watch.destroyed(), 1);
   EXPECT_EQ(words(handle), (std::vector<void*>{nullptr, nullptr}));
+}
+
+TEST_F(SingletonTest, DeleteMeEmptiesTheHandleBeforeTheObjectGoes) {
+  PluginHandle* handle = module.getPlugin();
+  watch.attachTo(*handle->get());
+  std::vector<std::vector<void*>> seen;
+  watch.duringDestruction = [&] { seen.push_back(words(handle)); };
+  module.deleteMe();
+  watch.duringDestruction = nullptr;
+  // Whatever the object's destruction runs finds the handle empty already.
+  const std::vector<void*> empty{nullptr, nullptr};
+  EXPECT_EQ(seen, (std::vector<std::vector<void*>>{empty, empty}));
 }
 
 TEST_F(SingletonTest, ObjectReleasesGameWrapperThenConsole) {

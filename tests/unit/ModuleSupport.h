@@ -31,6 +31,10 @@ struct RecordingObserver : sdk::HostObserver {
   }
   void variableRegistered(const sdk::ConsoleVariable& variable) override {
     registered.push_back(variable);
+    steps.push_back("register " + variable.name);
+  }
+  void eventHooked(sdk::PluginId /*owner*/, const std::string& eventName) override {
+    steps.push_back("hook " + eventName);
   }
   void timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) override {
     timeouts.push_back(delaySeconds);
@@ -39,6 +43,8 @@ struct RecordingObserver : sdk::HostObserver {
   std::vector<std::string> consoleLines;
   std::vector<sdk::ConsoleVariable> registered;
   std::vector<float> timeouts;
+  // Registrations and hooks, in the order they happened.
+  std::vector<std::string> steps;
 };
 
 }  // namespace kestav::test

@@ -166,8 +166,9 @@ void HostSession::log(PluginId owner, const std::string& text) {
 
 void HostSession::hook(PluginId owner, std::string eventName,
                        std::function<void(std::string)> callback) {
-  state_->hooks.push_back(
+  const Hook& hook = state_->hooks.emplace_back(
       Hook{++state_->lastHookId, owner, std::move(eventName), std::move(callback)});
+  if (state_->observer != nullptr) state_->observer->eventHooked(owner, hook.eventName);
 }
 
 void HostSession::unhook(PluginId owner, std::string_view eventName) {

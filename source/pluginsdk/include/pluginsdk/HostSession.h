@@ -49,6 +49,8 @@ class HostObserver {
   virtual ~HostObserver() = default;
   virtual void consoleLine(PluginId /*owner*/, const std::string& /*text*/) {}
   virtual void variableRegistered(const ConsoleVariable& /*variable*/) {}
+  // A plug-in subscribed to a game function.
+  virtual void eventHooked(PluginId /*owner*/, const std::string& /*eventName*/) {}
   virtual void timeoutSet(PluginId /*owner*/, float /*delaySeconds*/) {}
   // A timeout's action is about to run.
   virtual void timeoutStarting(PluginId /*owner*/) {}
