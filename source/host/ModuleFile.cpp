@@ -1,10 +1,12 @@
 // What the host checks of a module file before the system's loader sees it.
 #include "ModuleFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -13,42 +15,71 @@
 namespace kestav::host {
 namespace {
 
-// Far beyond any plug-in (ours is well under a megabyte, with the sanitizers
-// a few), and small enough to read whole.
+// Far beyond any plug-in (ours is well under a megabyte, a few with the
+// sanitizers).
 constexpr std::uint64_t kLargestModule = 256ULL << 20;
 
-// A module file's bytes, held whole: every read is checked against its size.
+// A module file's bytes, read a page at a time as the checks need them (a
+// few pages, not the whole file); every read is checked against its size.
 class FileBytes {
  public:
-  explicit FileBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  FileBytes(const std::filesystem::path& path, std::uint64_t size)
+      : in_(path, std::ios::binary), size_(size) {}
 
-  [[nodiscard]] std::uint64_t size() const { return bytes_.size(); }
+  [[nodiscard]] bool open() const { return static_cast<bool>(in_); }
+  [[nodiscard]] std::uint64_t size() const { return size_; }
 
   // True when [offset, offset + length) lies within the file.
   [[nodiscard]] bool within(std::uint64_t offset, std::uint64_t length) const {
-    return offset <= size() && length <= size() - offset;
+    return offset <= size_ && length <= size_ - offset;
   }
 
   // A little-endian value at `offset`, or nothing past the end.
   template <typename T>
-  [[nodiscard]] std::optional<T> read(std::uint64_t offset) const {
+  std::optional<T> read(std::uint64_t offset) {
     if (!within(offset, sizeof(T))) return std::nullopt;
     std::uint64_t value = 0;
     for (std::size_t index = sizeof(T); index-- > 0;) {
-      value = (value << 8) | static_cast<unsigned char>(bytes_[offset + index]);
+      const std::optional<unsigned char> byte = at(offset + index);
+      if (!byte) return std::nullopt;
+      value = (value << 8) | *byte;
     }
     return static_cast<T>(value);
   }
 
   // The NUL-terminated text at `offset`, up to `limit` bytes.
-  [[nodiscard]] std::string text(std::uint64_t offset, std::size_t limit) const {
-    if (offset >= size()) return {};
-    const std::string_view rest = std::string_view(bytes_).substr(offset, limit);
-    return std::string(rest.substr(0, rest.find('\0')));
+  std::string text(std::uint64_t offset, std::size_t limit) {
+    std::string result;
+    while (result.size() < limit) {
+      const std::optional<unsigned char> byte = at(offset + result.size());
+      if (!byte || *byte == 0) break;
+      result.push_back(static_cast<char>(*byte));
+    }
+    return result;
   }
 
  private:
-  std::string bytes_;
+  static constexpr std::uint64_t kPage = 4096;
+
+  std::optional<unsigned char> at(std::uint64_t offset) {
+    if (offset >= size_) return std::nullopt;
+    const std::uint64_t page = offset / kPage;
+    auto found = pages_.find(page);
+    if (found == pages_.end()) {
+      std::string bytes(static_cast<std::size_t>(std::min(kPage, size_ - page * kPage)), '\0');
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(page * kPage));
+      if (!in_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return std::nullopt;
+      }
+      found = pages_.emplace(page, std::move(bytes)).first;
+    }
+    return static_cast<unsigned char>(found->second[offset % kPage]);
+  }
+
+  std::ifstream in_;
+  std::uint64_t size_;
+  std::map<std::uint64_t, std::string> pages_;
 };
 
 #if !defined(_WIN32)
@@ -95,7 +126,7 @@ struct Segment {
   std::uint64_t fileSize;
 };
 
-std::optional<std::string> checkElf(const FileBytes& file, const std::string& name) {
+std::optional<std::string> checkElf(FileBytes& file, const std::string& name) {
   const std::string damaged = name + " is damaged: ";
   if (file.size() < 64) return name + " is not a shared library: it is too short";
   const std::optional<std::uint32_t> magic = file.read<std::uint32_t>(0);
@@ -185,7 +216,7 @@ std::optional<std::string> checkElf(const FileBytes& file, const std::string& na
 
 #else
 
-std::optional<std::string> checkPe(const FileBytes& file, const std::string& name) {
+std::optional<std::string> checkPe(FileBytes& file, const std::string& name) {
   const std::string damaged = name + " is damaged: ";
   if (file.read<std::uint16_t>(0) != 0x5A4D) return name + " is not a DLL (no MZ header)";
   const std::uint32_t peHeader = file.read<std::uint32_t>(0x3C).value_or(0);
@@ -229,10 +260,8 @@ std::optional<std::string> moduleFileProblem(const std::filesystem::path& path) 
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error) return "cannot read " + name + ": " + error.message();
   if (size > kLargestModule) return name + " is too large to be a plug-in module";
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return "cannot read " + name;
-  const FileBytes file(std::move(bytes));
+  FileBytes file(path, size);
+  if (!file.open()) return "cannot read " + name;
 #if defined(_WIN32)
   return checkPe(file, name);
 #else
