@@ -230,6 +230,17 @@ std::optional<std::string> checkPe(FileBytes& file, const std::string& name) {
   const std::uint16_t characteristics = file.read<std::uint16_t>(peHeader + 22).value_or(0);
   if ((characteristics & 0x2000U) == 0) return name + " is a program, not a DLL";
   const std::uint64_t sectionTable = std::uint64_t{peHeader} + 24 + optionalSize;
+  // A symbol table (mingw-w64 keeps one) ends with its string table, which
+  // states its own length: the file's last bytes.
+  const std::uint32_t symbolTable = file.read<std::uint32_t>(peHeader + 12).value_or(0);
+  const std::uint32_t symbolCount = file.read<std::uint32_t>(peHeader + 16).value_or(0);
+  if (symbolTable != 0) {
+    const std::uint64_t strings = std::uint64_t{symbolTable} + 18ULL * symbolCount;
+    const std::optional<std::uint32_t> stringsSize = file.read<std::uint32_t>(strings);
+    if (!stringsSize || !file.within(strings, *stringsSize)) {
+      return damaged + "its symbol table runs past the end of the file (is it cut short?)";
+    }
+  }
   if (!file.within(sectionTable, 40ULL * sectionCount)) {
     return damaged + "its section table lies outside the file (is it cut short?)";
   }
