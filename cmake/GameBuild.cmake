@@ -43,6 +43,7 @@ function(kestav_add_game_module)
           RUNTIME DESTINATION plugins LIBRARY DESTINATION plugins)
 endfunction()
 
+# The settings page goes to plugins/settings (see the top-level CMakeLists).
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME KestavAutoScreenshot)
 set(CPACK_PACKAGE_FILE_NAME KestavAutoScreenshot-${PROJECT_VERSION}-game)

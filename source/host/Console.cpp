@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -12,6 +14,7 @@
 
 #include "KestavAutoScreenshot.h"
 #include "Settings.h"
+#include "SettingsPage.h"
 #include "TextFormat.h"
 
 namespace kestav::host {
@@ -98,6 +101,10 @@ const Console::Command Console::kCommands[] = {
     {"event", "NAME", "run any game function", &Console::eventCommand},
     {"keyboard", "us|none", "the keyboard layout (none has no key for G)",
      &Console::keyboardCommand},
+    {"settings", "FILE",
+     "show a settings page as a player sees it, and check it against the "
+     "plug-in's console variables",
+     &Console::settingsCommand},
     {"echo", "TEXT", "print TEXT", &Console::echoCommand},
     {"help", "", "list the commands", &Console::helpCommand},
 };
@@ -273,6 +280,27 @@ void Console::helpCommand(std::string_view arguments) {
   helpLine(out_, kestav::kDelay.name, "seconds from the match end to the keys");
   helpLine(out_, kestav::kButton.name,
            meanings(std::begin(kestav::kButtonMeanings), std::end(kestav::kButtonMeanings)));
+}
+
+void Console::settingsCommand(std::string_view arguments) {
+  if (arguments.empty()) throw CommandError(usage("settings"));
+  const std::string path(arguments);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw CommandError("no settings file at " + path);
+  }
+  std::ifstream file(path, std::ios::binary);
+  const SettingsPage page = readSettingsPage(file, runtime_.session());
+  if (file.bad()) throw CommandError("cannot read " + path);
+  line() << "settings page: " << page.title << '\n';
+  for (const std::string& control : page.controls) line() << "  " << control << '\n';
+  if (page.problems.empty()) return;
+  out_.flush();
+  for (const SettingsProblem& problem : page.problems) {
+    err_ << path << ':' << problem.line << ": error: " << problem.message << '\n';
+  }
+  throw CommandError(path + " has " + std::to_string(page.problems.size()) +
+                     (page.problems.size() == 1 ? " problem" : " problems"));
 }
 
 void Console::variableCommand(std::string_view name, std::string_view value) {

@@ -51,6 +51,7 @@ class Console final : public RuntimeObserver {
   void eventCommand(std::string_view arguments);
   void keyboardCommand(std::string_view arguments);
   void helpCommand(std::string_view arguments);
+  void settingsCommand(std::string_view arguments);
   void variableCommand(std::string_view name, std::string_view value);
   void runEvent(const std::string& name);
 

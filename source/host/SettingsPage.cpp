@@ -1,0 +1,202 @@
+// Reading the platform's settings pages and checking them against the
+// console variables that the loaded plug-in registered.
+#include "SettingsPage.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "TextFormat.h"
+
+namespace kestav::host {
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const auto at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+std::optional<double> number(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string lowest(const sdk::ConsoleVariable& variable) {
+  return variable.hasMin ? formatNumber(variable.min) : std::string("-inf");
+}
+std::string highest(const sdk::ConsoleVariable& variable) {
+  return variable.hasMax ? formatNumber(variable.max) : std::string("inf");
+}
+bool inRange(const sdk::ConsoleVariable& variable, double value) {
+  return !(variable.hasMin && value < variable.min) && !(variable.hasMax && value > variable.max);
+}
+
+// What each control number is, and how many fields its line has.
+struct ControlKind {
+  int id;
+  const char* name;
+  std::size_t fields;
+  const char* form;
+};
+constexpr ControlKind kKinds[] = {
+    {0, "button", 3, "0|Label|command"},
+    {1, "checkbox", 3, "1|Label|variable"},
+    {4, "slider", 5, "4|Label|variable|min|max"},
+    {5, "integer slider", 5, "5|Label|variable|min|max"},
+    {6, "drop-down", 4, "6|Label|variable|Text@value&Text@value..."},
+    {7, "same line", 1, "7"},
+    {8, "separator", 1, "8"},
+    {9, "text", 2, "9|Text"},
+};
+
+class PageReader {
+ public:
+  PageReader(const sdk::HostSession& session, SettingsPage& page)
+      : session_(session), page_(page) {}
+
+  void control(int line, std::string_view text) {
+    line_ = line;
+    const std::vector<std::string_view> fields = split(text, '|');
+    int id = -1;
+    const auto [stop, error] =
+        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
+    if (fields[0].empty() || error != std::errc() || stop != fields[0].data() + fields[0].size()) {
+      return problem("cannot read the control number " + quoted(fields[0]));
+    }
+    const ControlKind* kind = nullptr;
+    for (const ControlKind& candidate : kKinds) {
+      if (candidate.id == id) kind = &candidate;
+    }
+    if (kind == nullptr) return problem("unknown control number " + std::to_string(id));
+    if (fields.size() != kind->fields) {
+      return problem("a " + std::string(kind->name) + " has " + std::to_string(kind->fields) +
+                     " fields (" + kind->form + "), this line " + std::to_string(fields.size()));
+    }
+    switch (id) {
+      case 0:
+        return shown("button " + quoted(fields[1]) + ": runs " + quoted(fields[2]));
+      case 1:
+        if (const sdk::ConsoleVariable* variable = registered(fields[2])) {
+          shown("checkbox " + quoted(fields[1]) + ": " + (variable->value != 0.0F ? "on" : "off") +
+                " (" + variable->name + ")");
+        }
+        return;
+      case 4:
+      case 5:
+        return slider(*kind, fields);
+      case 6:
+        return dropDown(fields);
+      case 7:
+        return shown("(the next control on the same line)");
+      case 8:
+        return shown("----");
+      default:
+        return shown("text: " + std::string(fields[1]));
+    }
+  }
+
+ private:
+  void problem(std::string message) { page_.problems.push_back({line_, std::move(message)}); }
+  void shown(std::string text) { page_.controls.push_back(std::move(text)); }
+
+  const sdk::ConsoleVariable* registered(std::string_view name) {
+    const sdk::ConsoleVariable* variable = session_.findVariable(name);
+    if (variable == nullptr) {
+      problem("no console variable " + quoted(name) + " is registered by the loaded plug-in");
+    }
+    return variable;
+  }
+
+  void slider(const ControlKind& kind, const std::vector<std::string_view>& fields) {
+    const std::optional<double> min = number(fields[3]);
+    const std::optional<double> max = number(fields[4]);
+    if (!min || !max)
+      return problem("the slider's range " + quoted(fields[3]) + " to " + quoted(fields[4]) +
+                     " is not two numbers");
+    if (kind.id == 5 && (std::trunc(*min) != *min || std::trunc(*max) != *max)) {
+      return problem("an integer slider's range must be whole numbers");
+    }
+    const sdk::ConsoleVariable* variable = registered(fields[2]);
+    if (variable == nullptr) return;
+    if (!variable->hasMin || !variable->hasMax || *min != variable->min || *max != variable->max) {
+      return problem("the slider runs from " + formatNumber(static_cast<float>(*min)) + " to " +
+                     formatNumber(static_cast<float>(*max)) + ", " + variable->name + " from " +
+                     lowest(*variable) + " to " + highest(*variable));
+    }
+    shown(std::string(kind.name) + " " + quoted(fields[1]) + ": " + formatNumber(variable->value) +
+          " (" + variable->name + ", " + lowest(*variable) + " to " + highest(*variable) + ")");
+  }
+
+  void dropDown(const std::vector<std::string_view>& fields) {
+    const sdk::ConsoleVariable* variable = registered(fields[2]);
+    std::string choices;
+    std::string current;
+    bool readable = true;
+    for (const std::string_view entry : split(fields[3], '&')) {
+      const auto at = entry.rfind('@');
+      const std::optional<double> value =
+          at == std::string_view::npos ? std::nullopt : number(entry.substr(at + 1));
+      if (at == 0 || !value) {
+        problem("cannot read the choice " + quoted(entry) + " (Text@value)");
+        readable = false;
+        continue;
+      }
+      const std::string_view label = entry.substr(0, at);
+      if (variable != nullptr && !inRange(*variable, *value)) {
+        problem("the choice " + quoted(label) + " sets " +
+                formatNumber(static_cast<float>(*value)) + ", outside " + variable->name +
+                "'s range " + lowest(*variable) + " to " + highest(*variable));
+        readable = false;
+      }
+      if (!choices.empty()) choices += ", ";
+      choices += label;
+      if (variable != nullptr && static_cast<double>(variable->value) == *value) current = label;
+    }
+    if (variable == nullptr || !readable) return;
+    if (current.empty()) current = "(none of the choices: " + formatNumber(variable->value) + ")";
+    shown("drop-down " + quoted(fields[1]) + ": " + current + " (" + variable->name + " = " +
+          formatNumber(variable->value) + "); choices: " + choices);
+  }
+
+  const sdk::HostSession& session_;
+  SettingsPage& page_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+SettingsPage readSettingsPage(std::istream& text, const sdk::HostSession& session) {
+  SettingsPage page;
+  PageReader reader(session, page);
+  std::string line;
+  int number = 0;
+  while (std::getline(text, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1) {
+      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+      page.title = line;
+      if (line.empty()) page.problems.push_back({1, "the first line must be the page's title"});
+      continue;
+    }
+    if (line.empty()) continue;
+    reader.control(number, line);
+  }
+  if (number == 0) page.problems.push_back({1, "the file is empty: it has no title"});
+  return page;
+}
+
+}  // namespace kestav::host

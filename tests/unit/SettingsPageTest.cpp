@@ -1,0 +1,105 @@
+// The settings page for the platform's settings window, read as the platform
+// reads it and checked against the real module's console variables.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "Runtime.h"
+
+namespace kestav::test {
+namespace {
+
+class SettingsPageTest : public ::testing::Test {
+ protected:
+  SettingsPageTest() {
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(runtime.load());
+  }
+  ~SettingsPageTest() override { std::filesystem::remove_all(folder); }
+
+  // Runs `settings` on a file holding `text`; true when the page was fine.
+  bool check(const std::string& text) {
+    const std::filesystem::path file = folder / "page.set";
+    std::ofstream(file, std::ios::binary) << text;
+    err.str("");
+    return console.execute("settings " + file.string(), "test", 1);
+  }
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("kestav-settings-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::ostringstream out;
+  std::ostringstream err;
+  host::Runtime runtime{KESTAV_MODULE_PATH};
+  host::Console console{runtime, out, err};
+};
+
+TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
+  EXPECT_TRUE(console.execute(std::string("settings ") + KESTAV_SETTINGS_PAGE, "test", 1))
+      << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::string page = out.str();
+  for (const char* shown : {
+           "settings page: KESTAV Auto Screenshot\n",
+           "  drop-down \"When to take a screenshot\": After every match (autoscreenshot_enabled = "
+           "1)",
+           "  integer slider \"Seconds to wait after the match ends\": 15 (screenshot_delay, 0 to "
+           "60)\n",
+           "  drop-down \"Key to press\": F12 (screenshot_button = 0); choices: F12, F9, Game Bar "
+           "(Windows+Alt+Print Screen), Print Screen\n",
+           "kestav-host calendar\n",
+       }) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown << "\nin\n" << page;
+  }
+}
+
+TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> errors;
+  };
+  const Case kCases[] = {
+      {"", {":1: error: the file is empty"}},
+      {"\n9|text\n", {":1: error: the first line must be the page's title"}},
+      {"Page\n3|Thing|x\n", {":2: error: unknown control number 3"}},
+      {"Page\nx|Thing\n", {":2: error: cannot read the control number \"x\""}},
+      {"Page\n4|Delay|screenshot_delay|0\n", {":2: error: a slider has 5 fields"}},
+      {"Page\n1|Enabled|no_such_variable\n",
+       {":2: error: no console variable \"no_such_variable\" is registered"}},
+      {"Page\n5|Delay|screenshot_delay|0|30\n",
+       {":2: error: the slider runs from 0 to 30, screenshot_delay from 0 to 60"}},
+      {"Page\n5|Delay|screenshot_delay|0|59.5\n",
+       {":2: error: an integer slider's range must be whole numbers"}},
+      {"Page\n4|Delay|screenshot_delay|zero|60\n", {":2: error: the slider's range \"zero\""}},
+      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Sometimes@7\n",
+       {":2: error: the choice \"Sometimes\" sets 7, outside autoscreenshot_enabled's range 0 to "
+        "4"}},
+      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Never\n",
+       {":2: error: cannot read the choice \"Never\""}},
+      // Empty lines count, and every problem is reported.
+      {"Page\n\n3|x\n\n1|a|nope\r\n",
+       {":3: error: unknown control number 3", ":5: error: no console"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(check(c.text));
+    for (const std::string& error : c.errors) {
+      EXPECT_NE(err.str().find("page.set" + error), std::string::npos) << err.str();
+    }
+    EXPECT_NE(err.str().find("test:1: error: "), std::string::npos) << err.str();
+  }
+  EXPECT_TRUE(check("Page\n\n8\n7\n9|Just words\n0|Refresh|cl_settings_refreshplugins\n"))
+      << err.str();
+  EXPECT_FALSE(console.execute("settings", "test", 1));
+  EXPECT_FALSE(console.execute("settings " + (folder / "missing.set").string(), "test", 1));
+}
+
+}  // namespace
+}  // namespace kestav::test
