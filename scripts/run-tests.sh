@@ -33,4 +33,6 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs" >/dev/null
 ctest --preset windows
 package="$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build/windows/CPackConfig.cmake)"
-(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")
+listing="$(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")"
+echo "$listing"
+grep -q '/kestavautoscreenshot.set$' <<<"$listing" || { echo "the kit lacks the settings page" >&2; exit 1; }

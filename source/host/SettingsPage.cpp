@@ -32,7 +32,16 @@ std::optional<double> number(std::string_view text) {
   return value;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Joins texts in one go: chains of `+` make temporaries (and GCC 12 warns
+// about them wrongly, -Wrestrict).
+template <typename... Parts>
+std::string cat(const Parts&... parts) {
+  std::string text;
+  (text.append(std::string_view(parts)), ...);
+  return text;
+}
+
+std::string quoted(std::string_view text) { return cat("\"", text, "\""); }
 
 std::string lowest(const sdk::ConsoleVariable& variable) {
   return variable.hasMin ? formatNumber(variable.min) : std::string("-inf");
@@ -74,24 +83,24 @@ class PageReader {
     const auto [stop, error] =
         std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
     if (fields[0].empty() || error != std::errc() || stop != fields[0].data() + fields[0].size()) {
-      return problem("cannot read the control number " + quoted(fields[0]));
+      return problem(cat("cannot read the control number ", quoted(fields[0])));
     }
     const ControlKind* kind = nullptr;
     for (const ControlKind& candidate : kKinds) {
       if (candidate.id == id) kind = &candidate;
     }
-    if (kind == nullptr) return problem("unknown control number " + std::to_string(id));
+    if (kind == nullptr) return problem(cat("unknown control number ", std::to_string(id)));
     if (fields.size() != kind->fields) {
-      return problem("a " + std::string(kind->name) + " has " + std::to_string(kind->fields) +
-                     " fields (" + kind->form + "), this line " + std::to_string(fields.size()));
+      return problem(cat("a ", kind->name, " has ", std::to_string(kind->fields), " fields (",
+                         kind->form, "), this line ", std::to_string(fields.size())));
     }
     switch (id) {
       case 0:
-        return shown("button " + quoted(fields[1]) + ": runs " + quoted(fields[2]));
+        return shown(cat("button ", quoted(fields[1]), ": runs ", quoted(fields[2])));
       case 1:
         if (const sdk::ConsoleVariable* variable = registered(fields[2])) {
-          shown("checkbox " + quoted(fields[1]) + ": " + (variable->value != 0.0F ? "on" : "off") +
-                " (" + variable->name + ")");
+          shown(cat("checkbox ", quoted(fields[1]), ": ", variable->value != 0.0F ? "on" : "off",
+                    " (", variable->name, ")"));
         }
         return;
       case 4:
@@ -104,7 +113,7 @@ class PageReader {
       case 8:
         return shown("----");
       default:
-        return shown("text: " + std::string(fields[1]));
+        return shown(cat("text: ", fields[1]));
     }
   }
 
@@ -115,7 +124,7 @@ class PageReader {
   const sdk::ConsoleVariable* registered(std::string_view name) {
     const sdk::ConsoleVariable* variable = session_.findVariable(name);
     if (variable == nullptr) {
-      problem("no console variable " + quoted(name) + " is registered by the loaded plug-in");
+      problem(cat("no console variable ", quoted(name), " is registered by the loaded plug-in"));
     }
     return variable;
   }
@@ -124,20 +133,20 @@ class PageReader {
     const std::optional<double> min = number(fields[3]);
     const std::optional<double> max = number(fields[4]);
     if (!min || !max)
-      return problem("the slider's range " + quoted(fields[3]) + " to " + quoted(fields[4]) +
-                     " is not two numbers");
+      return problem(cat("the slider's range ", quoted(fields[3]), " to ", quoted(fields[4]),
+                         " is not two numbers"));
     if (kind.id == 5 && (std::trunc(*min) != *min || std::trunc(*max) != *max)) {
       return problem("an integer slider's range must be whole numbers");
     }
     const sdk::ConsoleVariable* variable = registered(fields[2]);
     if (variable == nullptr) return;
     if (!variable->hasMin || !variable->hasMax || *min != variable->min || *max != variable->max) {
-      return problem("the slider runs from " + formatNumber(static_cast<float>(*min)) + " to " +
-                     formatNumber(static_cast<float>(*max)) + ", " + variable->name + " from " +
-                     lowest(*variable) + " to " + highest(*variable));
+      return problem(cat("the slider runs from ", formatNumber(static_cast<float>(*min)), " to ",
+                         formatNumber(static_cast<float>(*max)), ", ", variable->name, " from ",
+                         lowest(*variable), " to ", highest(*variable)));
     }
-    shown(std::string(kind.name) + " " + quoted(fields[1]) + ": " + formatNumber(variable->value) +
-          " (" + variable->name + ", " + lowest(*variable) + " to " + highest(*variable) + ")");
+    shown(cat(kind.name, " ", quoted(fields[1]), ": ", formatNumber(variable->value), " (",
+              variable->name, ", ", lowest(*variable), " to ", highest(*variable), ")"));
   }
 
   void dropDown(const std::vector<std::string_view>& fields) {
@@ -150,15 +159,15 @@ class PageReader {
       const std::optional<double> value =
           at == std::string_view::npos ? std::nullopt : number(entry.substr(at + 1));
       if (at == 0 || !value) {
-        problem("cannot read the choice " + quoted(entry) + " (Text@value)");
+        problem(cat("cannot read the choice ", quoted(entry), " (Text@value)"));
         readable = false;
         continue;
       }
       const std::string_view label = entry.substr(0, at);
       if (variable != nullptr && !inRange(*variable, *value)) {
-        problem("the choice " + quoted(label) + " sets " +
-                formatNumber(static_cast<float>(*value)) + ", outside " + variable->name +
-                "'s range " + lowest(*variable) + " to " + highest(*variable));
+        problem(cat("the choice ", quoted(label), " sets ",
+                    formatNumber(static_cast<float>(*value)), ", outside ", variable->name,
+                    "'s range ", lowest(*variable), " to ", highest(*variable)));
         readable = false;
       }
       if (!choices.empty()) choices += ", ";
@@ -166,9 +175,10 @@ class PageReader {
       if (variable != nullptr && static_cast<double>(variable->value) == *value) current = label;
     }
     if (variable == nullptr || !readable) return;
-    if (current.empty()) current = "(none of the choices: " + formatNumber(variable->value) + ")";
-    shown("drop-down " + quoted(fields[1]) + ": " + current + " (" + variable->name + " = " +
-          formatNumber(variable->value) + "); choices: " + choices);
+    if (current.empty())
+      current = cat("(none of the choices: ", formatNumber(variable->value), ")");
+    shown(cat("drop-down ", quoted(fields[1]), ": ", current, " (", variable->name, " = ",
+              formatNumber(variable->value), "); choices: ", choices));
   }
 
   const sdk::HostSession& session_;

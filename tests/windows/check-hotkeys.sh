@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A screenshot tool hears the plug-in's keys: runs the hot-key listener and
+# kestav-host side by side under Wine, makes CAPTURES captures with one button
+# value, and checks that exactly that button's hot-keys came, once a capture.
+#   check-hotkeys.sh EMULATOR HOST LISTENER BUTTON CAPTURES WORKDIR
+set -euo pipefail
+emulator="$1" host="$2" listener="$3" button="$4" captures="$5" work="$6"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+"$emulator" "$listener" ready stop >counts.txt 2>listener.err &
+listener_pid=$!
+for _ in $(seq 600); do
+  [[ -f ready ]] && break
+  kill -0 "$listener_pid" 2>/dev/null || { echo "the listener ended:"; cat listener.err; exit 1; }
+  sleep 0.1
+done
+[[ -f ready ]] || { echo "the listener did not register its hot-keys within a minute"; exit 1; }
+
+{
+  echo "plugin load"
+  echo "autoscreenshot_enabled 1"
+  echo "screenshot_delay 0"
+  echo "screenshot_button $button"
+  for _ in $(seq "$captures"); do
+    echo "matchend"
+    echo "wait 1"
+  done
+} >captures.script
+status=0
+"$emulator" "$host" captures.script >host.out 2>host.err || status=$?
+# Messages still on their way reach the listener before it looks for the
+# stop file again.
+sleep 1
+touch stop
+wait "$listener_pid"
+if ((status != 0)); then
+  echo "kestav-host failed ($status):"
+  cat host.err
+  exit 1
+fi
+
+declare -A expected=([F12]=0 [F9]=0 [PrintScreen]=0 [Win+G]=0 [Win+Alt+PrintScreen]=0)
+case "$button" in
+  0) expected[F12]="$captures" ;;
+  1) expected[F9]="$captures" ;;
+  2) expected[Win+G]="$captures" expected[Win+Alt+PrintScreen]="$captures" ;;
+  3) expected[PrintScreen]="$captures" ;;
+esac
+failed=0
+while read -r name count; do
+  count="${count%$'\r'}"
+  echo "$name $count (expected ${expected[$name]})"
+  [[ "$count" == "${expected[$name]}" ]] || failed=1
+done <counts.txt
+[[ "$(wc -l <counts.txt)" -eq 5 ]] || { echo "the listener reported $(wc -l <counts.txt) hot-keys"; failed=1; }
+exit "$failed"
