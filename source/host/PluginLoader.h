@@ -65,7 +65,6 @@ class LoadedPlugin {
     return module_.record();
   }
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return module_.path(); }
-  [[nodiscard]] sdk::PluginId id() const noexcept { return id_; }
   // The plug-in object; null after unload. Borrowed.
   [[nodiscard]] BakkesMod::Plugin::BakkesModPlugin* object() const noexcept {
     return plugin_.get();
