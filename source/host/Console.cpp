@@ -87,11 +87,15 @@ std::string meanings(const kestav::ValueMeaning* first, const kestav::ValueMeani
 
 }  // namespace
 
-// The console's language. Rows that share a name are forms of one command.
+// The console's language. Rows that share a name are forms of one command;
+// rows without a handler are only described by `help`.
 const Console::Command Console::kCommands[] = {
     {"plugin", "load [PATH]", "load the plug-in module (default: the one beside the host)",
      &Console::pluginCommand},
     {"plugin", "unload", "unload it; its pending captures are dropped", &Console::pluginCommand},
+    // Any other first word names a console variable: help only.
+    {"NAME", "", "show a console variable", nullptr},
+    {"NAME", "VALUE", "set it (clamped to its range)", nullptr},
     {"cvarlist", "", "show every console variable", &Console::cvarlistCommand},
     {"clock", "YYYY-MM-DD HH:MM[:SS]", "set the virtual UTC clock", &Console::clockCommand},
     {"wait", "SECONDS", "let time pass, up to ten years; due timeouts run", &Console::waitCommand},
@@ -166,7 +170,7 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
   try {
     bool found = false;
     for (const Command& command : kCommands) {
-      if (command.name != name) continue;
+      if (command.name != name || command.handler == nullptr) continue;
       (this->*command.handler)(arguments);
       found = true;
       break;
@@ -265,11 +269,6 @@ void Console::helpCommand(std::string_view arguments) {
       form += command.synopsis;
     }
     helpLine(out_, form, command.help);
-    // The console variables come after the plug-in's own commands.
-    if (command.synopsis == "unload") {
-      helpLine(out_, "NAME", "show a console variable");
-      helpLine(out_, "NAME VALUE", "set it (clamped to its range)");
-    }
   }
   out_ << "Console variables of the plug-in:\n";
   helpLine(

@@ -37,8 +37,8 @@ Runtime::Runtime(std::filesystem::path defaultModule)
 }
 
 Runtime::~Runtime() {
-  // The plug-in goes before the session its wrappers point into.
-  if (plugin_) plugin_->unload();
+  // The plug-in (which unloads itself) goes before the session its wrappers
+  // point into.
   plugin_.reset();
   watchKeys({});
   session_.setObserver(nullptr);
