@@ -37,6 +37,7 @@ class Console final : public RuntimeObserver {
     std::string_view name;
     std::string_view synopsis;  // the arguments, as help and usage show them
     std::string_view help;      // what it does, for `help`
+    // Null for rows that only `help` shows.
     void (Console::*handler)(std::string_view arguments);
   };
 
