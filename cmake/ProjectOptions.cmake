@@ -1,21 +1,34 @@
 # Option targets that every project target links PRIVATE: warnings and sanitizers.
 
 add_library(kestav_warnings INTERFACE)
-target_compile_options(kestav_warnings INTERFACE
-  -Wall                 # the common set
-  -Wextra               # and the less common one
-  -Wpedantic            # no compiler extensions by accident
-  -Wshadow              # a local that hides a member or another local
-  -Wconversion          # implicit narrowing, float to int above all
-  -Wold-style-cast      # casts say which kind they are
-  -Woverloaded-virtual  # an overload that hides a virtual operation
-  # -Wnon-virtual-dtor is left out on purpose: the SDK's plug-in base class
-  # has virtual operations and a destructor that is deliberately not virtual.
-  $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:-Werror>)
+if(MSVC)
+  # clang-cl reads -Wall as every warning there is (-Weverything).
+  target_compile_options(kestav_warnings INTERFACE
+    /W4                   # MSVC's high level: the common and less common sets
+    -Wshadow              # a local that hides a member or another local
+    -Wconversion          # implicit narrowing, float to int above all
+    -Wold-style-cast      # casts say which kind they are
+    -Woverloaded-virtual  # an overload that hides a virtual operation
+    $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:/WX>)
+else()
+  target_compile_options(kestav_warnings INTERFACE
+    -Wall                 # the common set
+    -Wextra               # and the less common one
+    -Wpedantic            # no compiler extensions by accident
+    -Wshadow              # a local that hides a member or another local
+    -Wconversion          # implicit narrowing, float to int above all
+    -Wold-style-cast      # casts say which kind they are
+    -Woverloaded-virtual  # an overload that hides a virtual operation
+    $<$<BOOL:${KESTAV_WARNINGS_AS_ERRORS}>:-Werror>)
+endif()
+# -Wnon-virtual-dtor is left out on purpose: the SDK's plug-in base class
+# has virtual operations and a destructor that is deliberately not virtual.
 
 add_library(kestav_options INTERFACE)
-if(MINGW)
-  include(${CMAKE_CURRENT_LIST_DIR}/windows/UniversalCRuntime.cmake)
+if(TARGET kestav_msvc_runtime)
+  # Every program and DLL links the runtime's static part.
+  target_link_libraries(kestav_options INTERFACE kestav_msvc_runtime)
+  target_compile_options(kestav_options INTERFACE /utf-8 /EHsc)
 endif()
 if(KESTAV_SANITIZE)
   set(kestav_sanitizers

@@ -15,11 +15,12 @@
 
 // MSVC emits and exports every member of a class marked for export, the
 // implicit ones included, into each module that uses the class. GCC and
-// Clang emit an inline member only where it is used, and on Windows export
-// none: these members are spelled out and marked so that each module carries
-// and exports all of them, as an MSVC-built one does.
-#if defined(_WIN32)
-#define BAKKESMOD_PLUGIN_CARRIED __attribute__((used, dllexport))
+// Clang on Linux emit an inline member only where it is used: these members
+// are spelled out and marked so that each module carries and exports all of
+// them, as an MSVC-built one does. Under MSVC's rules the class's own mark
+// does it, and a mark on a member of a marked class is an error.
+#if defined(_MSC_VER)
+#define BAKKESMOD_PLUGIN_CARRIED
 #else
 #define BAKKESMOD_PLUGIN_CARRIED __attribute__((used, visibility("default")))
 #endif

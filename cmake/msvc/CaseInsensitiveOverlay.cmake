@@ -1,0 +1,46 @@
+# A clang virtual file system overlay that reads a folder's files as Windows
+# does: whatever the letter case of a name in an #include line. Windows'
+# file system ignores case, and the platform's SDK has includes whose case
+# differs from its files'. The folder itself is never written.
+#   kestav_case_insensitive_overlay(FOLDER OUTPUT_FILE)
+function(kestav_json_string text result)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${result} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+function(kestav_case_insensitive_overlay folder output)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  # One root for each folder that holds files, listing them.
+  set(by_folder "")
+  foreach(file IN LISTS files)
+    get_filename_component(parent "${folder}/${file}" DIRECTORY)
+    get_filename_component(name "${file}" NAME)
+    string(MD5 key "${parent}")
+    if(NOT DEFINED entries_${key})
+      list(APPEND by_folder "${parent}")
+      set(entries_${key} "")
+    endif()
+    kestav_json_string("${name}" name)
+    kestav_json_string("${folder}/${file}" path)
+    list(APPEND entries_${key} "{\"name\": ${name}, \"type\": \"file\", \"external-contents\": ${path}}")
+  endforeach()
+  set(roots "")
+  foreach(parent IN LISTS by_folder)
+    string(MD5 key "${parent}")
+    list(JOIN entries_${key} ", " contents)
+    kestav_json_string("${parent}" parent)
+    list(APPEND roots "{\"name\": ${parent}, \"type\": \"directory\", \"contents\": [${contents}]}")
+  endforeach()
+  list(JOIN roots ",\n    " roots)
+  file(WRITE ${output}
+"{
+  \"version\": 0,
+  \"case-sensitive\": \"false\",
+  \"roots\": [
+    ${roots}
+  ]
+}
+")
+endfunction()

@@ -1,0 +1,127 @@
+# What a clang-cl build on Linux needs beyond the toolchain's tools and
+# headers, so that it makes the same kind of module as Visual Studio's /MD
+# builds: Microsoft's STL (a pinned dependency), import libraries for the
+# runtime and system DLLs made from Wine's DLLs, and the runtime's static
+# part (cmake/msvc/runtime), which every binary links.
+#   kestav_msvc_runtime   the static part's target, which every binary links
+#   KESTAV_MSVC_STL_DIR         the STL's top folder (stl/inc, LICENSE.txt, NOTICE.txt)
+
+include(FetchContent)
+# The commit pins the STL to the compiler: the STL refuses compilers older
+# than it supports, so it moves only with the compiler. Without a network,
+# name a copy of this commit with FETCHCONTENT_SOURCE_DIR_MSVC_STL.
+FetchContent_Declare(msvc_stl
+  GIT_REPOSITORY https://github.com/microsoft/STL.git
+  GIT_TAG 2a62bf7b4079f0a3e33ec80d7daf9ea968805b12
+  GIT_SUBMODULES ""
+  # Only the headers and a few sources are used: the STL's own build is not.
+  SOURCE_SUBDIR no-cmake-project-here)
+FetchContent_MakeAvailable(msvc_stl)
+set(KESTAV_MSVC_STL_DIR ${msvc_stl_SOURCE_DIR})
+file(STRINGS ${KESTAV_MSVC_STL_DIR}/stl/inc/yvals_core.h stl_version
+     REGEX "^#define _MSVC_STL_VERSION 145$")
+if(NOT stl_version OR NOT EXISTS ${KESTAV_MSVC_STL_DIR}/LICENSE.txt)
+  message(FATAL_ERROR "${KESTAV_MSVC_STL_DIR} is not the pinned commit of Microsoft's STL "
+                      "(stl/inc with _MSVC_STL_VERSION 145, and its LICENSE.txt)")
+endif()
+include_directories(SYSTEM ${KESTAV_MSVC_STL_DIR}/stl/inc)
+# The STL's vectorised algorithms are separately compiled assembly-level
+# code that does not build with clang-cl; the header versions serve.
+add_compile_definitions(_USE_STD_VECTOR_ALGORITHMS=0)
+# No default-library names in the objects: every binary names what it links.
+# No time stamps, and the source folder mapped away, so that two builds of
+# one commit are byte-identical and carry no path of the machine that built
+# them.
+add_compile_options(/Zl /Brepro "/clang:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+
+# --- Import libraries, from the export tables of Wine's builtin DLLs ---------
+set(KESTAV_MSVC_LIBRARIES ${PROJECT_BINARY_DIR}/msvc-lib)
+set(wine_dlls /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+find_program(KESTAV_READOBJ NAMES llvm-readobj${KESTAV_LLVM_SUFFIX} REQUIRED)
+find_program(KESTAV_DLLTOOL NAMES llvm-dlltool${KESTAV_LLVM_SUFFIX} REQUIRED)
+file(MAKE_DIRECTORY ${KESTAV_MSVC_LIBRARIES})
+
+# LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL.
+function(kestav_import_library library dll)
+  set(path ${wine_dlls}/${dll})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "Wine's ${dll} is missing (Debian: wine64): ${path}")
+  endif()
+  execute_process(COMMAND ${KESTAV_READOBJ} --coff-exports ${path}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${KESTAV_READOBJ} cannot read ${path}")
+  endif()
+  string(REGEX MATCHALL "\n *Name: [^\n]+" names "${listing}")
+  set(definition "LIBRARY ${dll}\nEXPORTS\n")
+  foreach(name IN LISTS names)
+    string(REGEX REPLACE "^\n *Name: " "" name "${name}")
+    if(NOT name IN_LIST ARGN)
+      string(APPEND definition "  ${name}\n")
+    endif()
+  endforeach()
+  file(WRITE ${KESTAV_MSVC_LIBRARIES}/${library}.def "${definition}")
+  execute_process(COMMAND ${KESTAV_DLLTOOL} -m i386:x86-64 -d ${KESTAV_MSVC_LIBRARIES}/${library}.def
+                          -D ${dll} -l ${KESTAV_MSVC_LIBRARIES}/${library}.lib
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${KESTAV_DLLTOOL} could not make ${library}.lib from ${dll}")
+  endif()
+endfunction()
+
+kestav_import_library(vcruntime vcruntime140.dll)
+kestav_import_library(ucrt ucrtbase.dll)
+kestav_import_library(msvcprt msvcp140.dll)
+kestav_import_library(user32 user32.dll)
+# Windows' kernel32 has no __chkstk; the runtime's static part brings it.
+kestav_import_library(kernel32 kernel32.dll __chkstk)
+
+# Only what a binary names: CMake's default list (gdi32, ole32, ...) names
+# libraries no binary here uses.
+set(CMAKE_C_STANDARD_LIBRARIES "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+foreach(kind IN ITEMS EXE SHARED MODULE)
+  # The STL's headers name msvcprt.lib themselves. No time stamp, and no
+  # side-by-side manifest file (nothing here needs one).
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS " /LIBPATH:${KESTAV_MSVC_LIBRARIES} /Brepro /MANIFEST:NO")
+endforeach()
+
+# --- The runtime's static part ----------------------------------------------
+set(runtime ${CMAKE_CURRENT_LIST_DIR}/runtime)
+add_library(kestav_msvc_runtime STATIC
+  ${runtime}/Allocation.cpp
+  ${runtime}/ConditionWait.cpp
+  ${runtime}/CrtSections.cpp
+  ${runtime}/DllEntry.cpp
+  ${runtime}/ExeEntry.cpp
+  ${runtime}/ExitTable.cpp
+  ${runtime}/SecurityCookie.cpp
+  ${runtime}/StackProbe.cpp
+  ${runtime}/ThreadLocalStorage.cpp
+  ${runtime}/ThreadSafeStatics.cpp
+  ${runtime}/TypeInfo.cpp)
+set_target_properties(kestav_msvc_runtime PROPERTIES CXX_STANDARD 17 OUTPUT_NAME kestav-msvcrt)
+target_link_libraries(kestav_msvc_runtime INTERFACE
+  ${KESTAV_MSVC_LIBRARIES}/vcruntime.lib
+  ${KESTAV_MSVC_LIBRARIES}/ucrt.lib
+  ${KESTAV_MSVC_LIBRARIES}/msvcprt.lib
+  ${KESTAV_MSVC_LIBRARIES}/kernel32.lib)
+
+# What msvcprt.lib holds beyond its imports, compiled from the STL's own
+# sources: only those that a link here asks for (floating point in
+# std::from_chars and std::to_chars, std::filesystem, the system error
+# messages, the registration of locale facets).
+set(stl_sources ${KESTAV_MSVC_STL_DIR}/stl/src)
+add_library(kestav_msvcprt_static STATIC
+  ${stl_sources}/charconv.cpp
+  ${stl_sources}/filesystem.cpp
+  ${stl_sources}/locale0_implib.cpp
+  ${stl_sources}/syserror_import_lib.cpp
+  ${stl_sources}/xcharconv_ryu_tables.cpp
+  ${stl_sources}/xcharconv_tables_double.cpp
+  ${stl_sources}/xcharconv_tables_float.cpp)
+set_target_properties(kestav_msvcprt_static PROPERTIES CXX_STANDARD 20)
+target_compile_definitions(kestav_msvcprt_static PRIVATE _DLL _ENFORCE_ONLY_CORE_HEADERS)
+# The toolset's private header and newer Windows declarations they expect.
+target_include_directories(kestav_msvcprt_static SYSTEM PRIVATE ${CMAKE_CURRENT_LIST_DIR}/stl-src)
+target_link_libraries(kestav_msvc_runtime INTERFACE kestav_msvcprt_static)

@@ -1,0 +1,45 @@
+// The entry point of a DLL, _DllMainCRTStartup, as Microsoft's static runtime
+// has it for /MD modules: on load, seed the stack cookie, give the module its
+// own exit table and run its C and C++ initialisers, then DllMain; on unload,
+// DllMain, then the module's exit table (its statics' destructors), then the
+// names that type_info::name cached. A module without a DllMain of its own
+// gets one that does nothing.
+#include <windows.h>
+
+#include "Startup.h"
+
+extern "C" {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+BOOL WINAPI kestavDefaultDllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#pragma comment(linker, "/alternatename:DllMain=kestavDefaultDllMain")
+
+namespace {
+bool startModule() {
+  return kestavUseModuleExitTable() == 0 && _initterm_e(__xi_a, __xi_z) == 0 &&
+         (_initterm(__xc_a, __xc_z), true);
+}
+
+void stopModule() {
+  kestavRunModuleExitTable();
+  __std_type_info_destroy_list(&__type_info_root_node);
+}
+}  // namespace
+
+// No stack buffer here is checked: the cookie changes while this runs.
+__declspec(safebuffers) BOOL WINAPI _DllMainCRTStartup(HINSTANCE instance, DWORD reason,
+                                                       LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    __security_init_cookie();
+    if (!startModule()) {
+      stopModule();
+      return FALSE;
+    }
+  }
+  BOOL const result = DllMain(instance, reason, reserved);
+  if ((reason == DLL_PROCESS_ATTACH && !result) || reason == DLL_PROCESS_DETACH) {
+    stopModule();
+  }
+  return result;
+}
+}
