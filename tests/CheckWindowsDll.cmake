@@ -1,53 +1,75 @@
-# Checks the Windows DLL: it exports exactly what the host resolves, imports
-# nothing but Windows system DLLs and pluginsdk.dll (libgcc, libstdc++ and
-# winpthread are inside it), and opts into ASLR with high entropy and DEP.
-#   -DOBJDUMP=path -DMODULE=path -DEXPECTED=file with one exported name a line
+# Checks the game's DLL as the game's loader sees it: it exports exactly what
+# the host resolves (the record, the entry points and the SDK base class's
+# members, under their MSVC-decorated names); it imports from pluginsdk.dll
+# exactly the SDK functions it calls, under the names the platform's library
+# exports; its other imports are Windows' own DLLs and the Visual C++
+# runtime, nothing of mingw-w64, GCC or Wine; and its header is a 64-bit DLL
+# that opts into ASLR with high entropy and DEP.
+#   -DREADOBJ=llvm-readobj -DMODULE=path -DEXPORTS=file -DSDK_IMPORTS=file
+#   (each file one name a line)
 
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+execute_process(COMMAND ${READOBJ} --file-headers --coff-exports --coff-imports ${MODULE}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} could not read ${MODULE}")
+  message(FATAL_ERROR "${READOBJ} could not read ${MODULE}")
 endif()
 string(REGEX REPLACE "\n" ";" lines "${listing}")
 
+# Export entries are "Export {" blocks with a Name; import entries are
+# "Import {" blocks with a Name (the DLL) and one Symbol a function.
 set(exports "")
-set(imports "")
-set(in_names OFF)
+set(dlls "")
+set(sdk_imports "")
+set(block "")
+set(dll "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
-    set(in_names ON)
-  elseif(in_names AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+  if(line MATCHES "^ *Export {")
+    set(block export)
+  elseif(line MATCHES "^ *Import {")
+    set(block import)
+  elseif(block STREQUAL "export" AND line MATCHES "^ *Name: (.+)$")
     list(APPEND exports "${CMAKE_MATCH_1}")
-  elseif(in_names AND line STREQUAL "")
-    set(in_names OFF)
+  elseif(block STREQUAL "import" AND line MATCHES "^ *Name: (.+)$")
+    string(TOLOWER "${CMAKE_MATCH_1}" dll)
+    list(APPEND dlls "${dll}")
+  elseif(block STREQUAL "import" AND dll STREQUAL "pluginsdk.dll"
+         AND line MATCHES "^ *Symbol: (.+) \\([0-9]+\\)$")
+    list(APPEND sdk_imports "${CMAKE_MATCH_1}")
   endif()
-  if(line MATCHES "DLL Name: (.+)$")
-    list(APPEND imports "${CMAKE_MATCH_1}")
+endforeach()
+
+function(expect_same what actual expected_file)
+  file(STRINGS ${expected_file} expected)
+  list(SORT expected)
+  list(SORT actual)
+  if(NOT actual STREQUAL expected)
+    list(JOIN expected "\n  " expected_text)
+    list(JOIN actual "\n  " actual_text)
+    message(FATAL_ERROR "${what} differ\nexpected:\n  ${expected_text}\nactual:\n  ${actual_text}")
+  endif()
+endfunction()
+expect_same("exports" "${exports}" ${EXPORTS})
+expect_same("the functions imported from pluginsdk.dll" "${sdk_imports}" ${SDK_IMPORTS})
+
+foreach(name IN LISTS dlls)
+  if(NOT name MATCHES "^(kernel32|user32|pluginsdk|ucrtbase|vcruntime140|vcruntime140_1|msvcp140|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
+    message(FATAL_ERROR "the module imports ${name}, which is neither a Windows DLL, the Visual C++ "
+                        "runtime nor pluginsdk.dll")
+  endif()
+endforeach()
+foreach(required IN ITEMS pluginsdk.dll user32.dll vcruntime140.dll)
+  if(NOT required IN_LIST dlls)
+    message(FATAL_ERROR "the module should import ${required}; it imports: ${dlls}")
   endif()
 endforeach()
 
-list(SORT exports)
-file(STRINGS ${EXPECTED} expected)
-list(SORT expected)
-if(NOT exports STREQUAL expected)
-  list(JOIN exports "\n  " exports_text)
-  list(JOIN expected "\n  " expected_text)
-  message(FATAL_ERROR "exports differ\nexpected:\n  ${expected_text}\nactual:\n  ${exports_text}")
-endif()
-
-foreach(import IN LISTS imports)
-  string(TOLOWER "${import}" name)
-  if(NOT name MATCHES "^(kernel32|user32|pluginsdk|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
-    message(FATAL_ERROR "the module imports ${import}, which is neither a system DLL nor pluginsdk.dll")
-  endif()
-endforeach()
-if(NOT "pluginsdk.dll" IN_LIST imports OR NOT "USER32.dll" IN_LIST imports)
-  message(FATAL_ERROR "the module should import pluginsdk.dll and USER32.dll; it imports: ${imports}")
-endif()
-
-foreach(flag IN ITEMS HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT)
-  if(NOT listing MATCHES "DllCharacteristics[^\n]*\n([ \t]+[A-Z_]+\n)*[ \t]+${flag}\n")
-    message(FATAL_ERROR "DllCharacteristics lacks ${flag}")
+foreach(flag IN ITEMS IMAGE_FILE_MACHINE_AMD64 IMAGE_FILE_DLL IMAGE_FILE_EXECUTABLE_IMAGE
+                      IMAGE_DLL_CHARACTERISTICS_DYNAMIC_BASE
+                      IMAGE_DLL_CHARACTERISTICS_HIGH_ENTROPY_VA
+                      IMAGE_DLL_CHARACTERISTICS_NX_COMPAT)
+  if(NOT listing MATCHES "[ \t]${flag} \\(0x[0-9A-Fa-f]+\\)\n")
+    message(FATAL_ERROR "the header lacks ${flag}:\n${listing}")
   endif()
 endforeach()

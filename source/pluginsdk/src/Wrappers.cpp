@@ -8,6 +8,8 @@
 #include "bakkesmod/wrappers/cvarwrapper.h"
 #include "pluginsdk/HostSession.h"
 
+CVarWrapper::~CVarWrapper() = default;
+
 float CVarWrapper::getFloatValue() { return variable_ == nullptr ? 0.0F : variable_->value; }
 
 CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defaultValue,

@@ -10,6 +10,9 @@ class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
   // registered, whose value reads as 0.
   explicit CVarWrapper(const kestav::sdk::ConsoleVariable* variable) noexcept
       : variable_(variable) {}
+  // Out of line, as the platform's own: a module destroys every wrapper it
+  // gets through a call into the SDK library.
+  ~CVarWrapper();
 
   // The current value as a 32-bit float.
   float getFloatValue();
