@@ -1,18 +1,44 @@
-# Runs scripts/check-platform-sdk.sh on one SDK folder and checks its verdict.
+# Runs scripts/check-platform-sdk.sh on one SDK folder and checks its verdict,
+# and that the SDK folder is exactly as it was.
 #   -DCHECK=script -DWORK=folder -DEXPECT_STATUS=0|failure -DEXPECT=regex
+#   -DSTL=the STL's folder (passed on as KESTAV_MSVC_STL_SOURCE)
 #   the SDK, one of:
 #     -DFIXTURE=include-folder -DDEF=file.def -DDLLTOOL=llvm-dlltool
 #         assembled in WORK as include/ and lib/pluginsdk.lib made from DEF
 #     -DFIXTURE=include-folder -DLIBRARY_TEXT=text   a library that is no library
 #     -DSDK=folder                                    used as it is
+#   -DLAYOUT=how the SDK and the work folder lie (default: plain)
+#     plain            the SDK in WORK/sdk-under-test, the results in WORK/check
+#     work-holds-sdk   the results asked for in WORK, which holds the SDK
+#     work-in-sdk      the results asked for in the SDK's include/ folder
+#     foreign-files    the results asked for in a folder with a file of someone else's
+#     fifo-header      one of the SDK's headers is a FIFO
+#     awkward-paths    an SDK folder whose name begins with "-" and whose include/
+#                      is a symbolic link, a work folder whose name holds a newline,
+#                      CDPATH set; checked twice, the second run in the first's folder
 
 cmake_minimum_required(VERSION 3.25)
 
+if(NOT DEFINED LAYOUT)
+  set(LAYOUT plain)
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(results ${WORK}/check)
+
 if(DEFINED FIXTURE)
   set(SDK ${WORK}/sdk-under-test)
-  file(REMOVE_RECURSE ${SDK})
-  file(COPY ${FIXTURE} DESTINATION ${SDK})
+  if(LAYOUT STREQUAL "awkward-paths")
+    set(SDK ${WORK}/-sdk-under-test)
+  endif()
   file(MAKE_DIRECTORY ${SDK}/lib)
+  if(LAYOUT STREQUAL "awkward-paths")
+    # include/ is a link to the headers, which live beside the SDK.
+    file(COPY ${FIXTURE} DESTINATION ${WORK}/headers)
+    file(CREATE_LINK ${WORK}/headers/include ${SDK}/include SYMBOLIC)
+  else()
+    file(COPY ${FIXTURE} DESTINATION ${SDK})
+  endif()
   if(DEFINED DEF)
     execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF} -l ${SDK}/lib/pluginsdk.lib
                     RESULT_VARIABLE status)
@@ -24,15 +50,33 @@ if(DEFINED FIXTURE)
   endif()
 endif()
 
+if(LAYOUT STREQUAL "work-holds-sdk")
+  set(results ${WORK})
+elseif(LAYOUT STREQUAL "work-in-sdk")
+  set(results ${SDK}/include/results)
+elseif(LAYOUT STREQUAL "foreign-files")
+  file(WRITE ${results}/notes.txt "someone else's")
+elseif(LAYOUT STREQUAL "fifo-header")
+  execute_process(COMMAND mkfifo ${SDK}/include/bakkesmod/wrappers/stalls.h RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "mkfifo failed")
+  endif()
+elseif(LAYOUT STREQUAL "awkward-paths")
+  set(results "${WORK}/check\nwith a newline")
+  set(ENV{CDPATH} ${WORK}/headers)
+endif()
+
 # The SDK folder as it was, so that a check that writes into it is caught.
 function(snapshot folder result)
   set(state "")
   if(IS_DIRECTORY ${folder})
-    file(GLOB_RECURSE files LIST_DIRECTORIES true ${folder}/*)
+    file(GLOB_RECURSE files LIST_DIRECTORIES true FOLLOW_SYMLINKS ${folder}/*)
     list(SORT files)
     foreach(file IN LISTS files)
-      if(IS_DIRECTORY ${file})
+      if(IS_DIRECTORY ${file} OR NOT EXISTS ${file})
         string(APPEND state "${file}/\n")
+      elseif(file MATCHES "stalls\\.h$")
+        string(APPEND state "${file} (a FIFO)\n")
       else()
         file(SHA256 ${file} hash)
         string(APPEND state "${file} ${hash}\n")
@@ -42,9 +86,20 @@ function(snapshot folder result)
   set(${result} "${state}" PARENT_SCOPE)
 endfunction()
 
+set(ENV{KESTAV_MSVC_STL_SOURCE} ${STL})
 snapshot(${SDK} before)
-execute_process(COMMAND bash ${CHECK} ${SDK} ${WORK}/check
-                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+# A check must refuse a FIFO, not wait on it: the timeout catches one that waits.
+execute_process(COMMAND bash ${CHECK} ${SDK} ${results}
+                OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
+                TIMEOUT 300)
+if(LAYOUT STREQUAL "awkward-paths" AND status EQUAL 0)
+  execute_process(COMMAND bash ${CHECK} ${SDK} ${results}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
+                  TIMEOUT 300)
+  if(NOT EXISTS "${results}/KestavAutoScreenshot.dll")
+    message(FATAL_ERROR "the check left no DLL in the folder whose name holds a newline")
+  endif()
+endif()
 snapshot(${SDK} after)
 set(all "${output}${errors}")
 
@@ -58,4 +113,13 @@ if(NOT all MATCHES "${EXPECT}")
 endif()
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "the check changed the SDK folder ${SDK}")
+endif()
+if(LAYOUT STREQUAL "foreign-files")
+  file(GLOB left RELATIVE ${results} ${results}/*)
+  if(NOT left STREQUAL "notes.txt")
+    message(FATAL_ERROR "the check wrote into a folder it did not make: ${left}")
+  endif()
+endif()
+if(LAYOUT MATCHES "^work-" AND EXISTS ${results}/.platform-sdk-check)
+  message(FATAL_ERROR "the check wrote into ${results} before refusing it")
 endif()
