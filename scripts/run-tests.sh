@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every check: formatting, the native build with warnings as errors and
 # clang-tidy and its tests, the handler's instruction counts, the same tests
-# under AddressSanitizer and UBSan, a brief fuzzing run, and the Windows DLL
-# with its tests under Wine.
+# under AddressSanitizer and UBSan, a brief fuzzing run, the game's DLL and
+# zip built from Linux in the MSVC ABI, and the Windows build with its tests
+# under Wine against that very DLL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh all
@@ -28,10 +29,39 @@ echo "== fuzzing, briefly: the capture and the console fuzzers"
 bash scripts/fuzz.sh 20 >build/fuzz.log 2>&1 || { tail -n 60 build/fuzz.log; exit 1; }
 grep -E '^(--|Done)' build/fuzz.log
 
-echo "== Windows DLL (mingw-w64), tests under Wine, and the kit"
+# Microsoft's STL is a pinned dependency that the build fetches; where this
+# machine has a copy of that commit beside the project (no network here), the
+# build takes it instead.
+stl_archive=../shared/vendor/msvc-stl-2a62bf7b.tar.xz
+if [[ -z "${KESTAV_MSVC_STL_SOURCE:-}" && -f "$stl_archive" ]]; then
+  if [[ ! -f build/msvc-stl/msvc-stl-2a62bf7b/LICENSE.txt ]]; then
+    mkdir -p build/msvc-stl
+    (cd build/msvc-stl && cmake -E tar xf "../../$stl_archive")
+  fi
+  export KESTAV_MSVC_STL_SOURCE="$PWD/build/msvc-stl/msvc-stl-2a62bf7b"
+fi
+
+echo "== the game's DLL from Linux (clang-cl, MSVC ABI) against the fixture SDK, and its zip"
+# Configuring the Windows build assembles the fixture SDK in build/windows.
 cmake --preset windows >/dev/null
+KESTAV_PLATFORM_SDK_DIR="$PWD/build/windows/fixture-sdk" cmake --workflow --preset game-linux \
+  >build/game-linux.log 2>&1 || { tail -n 40 build/game-linux.log; exit 1; }
+zip="$(ls build/game-linux/KestavAutoScreenshot-*-game.zip)"
+listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
+echo "$zip:"
+echo "$listing"
+expected=$'plugins/KestavAutoScreenshot.dll\nplugins/settings/kestavautoscreenshot.set'
+[[ "$listing" == "$expected" ]] || { printf "the game's zip should hold exactly:\n%s\n" "$expected" >&2; exit 1; }
+
+echo "== Windows build in the game's ABI, its tests under Wine against the game's DLL, and the kit"
 cmake --build --preset windows -j"$jobs" >/dev/null
-ctest --preset windows
+# The DLL the Windows tests load is the one in the players' zip, byte for byte.
+unpacked="$(mktemp -d)"
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
+cmp "$unpacked/plugins/KestavAutoScreenshot.dll" build/windows/bin/KestavAutoScreenshot.dll ||
+  { echo "the tested DLL differs from the game's zip" >&2; exit 1; }
+rm -rf "$unpacked"
+ctest --preset windows -j"$jobs"
 package="$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build/windows/CPackConfig.cmake)"
 listing="$(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")"
 echo "$listing"

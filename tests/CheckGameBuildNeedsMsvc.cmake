@@ -1,5 +1,6 @@
-# Configures the game build with this machine's compiler, which is not MSVC,
-# and checks that it stops with a message naming what works instead.
+# Configures the game build with this machine's compiler, which does not
+# build in the MSVC ABI, and checks that it stops with a message naming what
+# works instead.
 #   -DSOURCE=project folder -DWORK=scratch build folder
 
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +14,8 @@ if(status EQUAL 0)
 endif()
 # CMake wraps long messages: compare with the lines joined.
 string(REGEX REPLACE "[ \n]+" " " errors "${errors}")
-foreach(hint IN ITEMS "only MSVC" "cmake --workflow --preset game" "check-platform-sdk.sh")
+foreach(hint IN ITEMS "only in the MSVC ABI" "cmake --workflow --preset game-linux"
+                      "Visual Studio 2022: cmake --workflow --preset game")
   string(FIND "${errors}" "${hint}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the refusal does not say \"${hint}\":\n${errors}")
