@@ -2,6 +2,7 @@
 // the runtime's corecrt.h defines for stdio.h, wchar.h and the STL alike.
 #pragma once
 #include <vcruntime.h>
+
 #include_next <corecrt.h>
 
 #ifndef _CRT_MBSTATET_DEFINED

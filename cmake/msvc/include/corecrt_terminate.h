@@ -2,6 +2,7 @@
 // them: C functions of ucrtbase.dll.
 #pragma once
 #include <vcruntime.h>
+
 #include <corecrt.h>
 
 #pragma pack(push, _CRT_PACKING)

@@ -3,6 +3,7 @@
 // no debug runtime here).
 #pragma once
 #include <vcruntime.h>
+
 #include_next <crtdbg.h>
 
 #ifndef _CRTDBG_FILE_STDERR

@@ -12,8 +12,10 @@ struct _EXCEPTION_POINTERS;
 typedef void(__cdecl* _se_translator_function)(unsigned int, struct _EXCEPTION_POINTERS*);
 
 _VCRTIMP __declspec(noreturn) void __cdecl unexpected(void) noexcept(false);
-_VCRTIMP unexpected_handler __cdecl set_unexpected(unexpected_handler _NewUnexpectedHandler) noexcept;
+_VCRTIMP unexpected_handler __cdecl set_unexpected(
+    unexpected_handler _NewUnexpectedHandler) noexcept;
 _VCRTIMP unexpected_handler __cdecl _get_unexpected(void) noexcept;
-_VCRTIMP _se_translator_function __cdecl _set_se_translator(_se_translator_function _NewSETranslator);
+_VCRTIMP _se_translator_function __cdecl _set_se_translator(
+    _se_translator_function _NewSETranslator);
 _CRT_END_C_HEADER
 #pragma pack(pop)

@@ -2,6 +2,7 @@
 // filter: GetExceptionCode and its kin are the compiler's intrinsics.
 #pragma once
 #include <vcruntime.h>
+
 #include_next <excpt.h>
 
 #ifndef GetExceptionCode

@@ -5,6 +5,7 @@
 // overloads would collide with the STL's <cmath>), macros in C.
 #pragma once
 #include <vcruntime.h>
+
 #include_next <math.h>
 
 #undef fpclassify
@@ -29,26 +30,59 @@ _ACRTIMP float __cdecl nanf(char const*);
 _ACRTIMP double __cdecl nexttoward(double, long double);
 _ACRTIMP float __cdecl nexttowardf(float, long double);
 
+// clang-format off
 #define _KESTAV_MATH_L1(name) \
   static __inline long double __cdecl name##l(long double _X) { return name((double)_X); }
-#define _KESTAV_MATH_L2(name)                                              \
+#define _KESTAV_MATH_L2(name) \
   static __inline long double __cdecl name##l(long double _X, long double _Y) { \
-    return name((double)_X, (double)_Y);                                   \
+    return name((double)_X, (double)_Y); \
   }
-_KESTAV_MATH_L1(acos) _KESTAV_MATH_L1(acosh) _KESTAV_MATH_L1(asin) _KESTAV_MATH_L1(asinh)
-_KESTAV_MATH_L1(atan) _KESTAV_MATH_L1(atanh) _KESTAV_MATH_L1(cbrt) _KESTAV_MATH_L1(ceil)
-_KESTAV_MATH_L1(cos) _KESTAV_MATH_L1(cosh) _KESTAV_MATH_L1(erf) _KESTAV_MATH_L1(erfc)
-_KESTAV_MATH_L1(exp) _KESTAV_MATH_L1(exp2) _KESTAV_MATH_L1(expm1) _KESTAV_MATH_L1(fabs)
-_KESTAV_MATH_L1(floor) _KESTAV_MATH_L1(lgamma) _KESTAV_MATH_L1(log) _KESTAV_MATH_L1(log10)
-_KESTAV_MATH_L1(log1p) _KESTAV_MATH_L1(log2) _KESTAV_MATH_L1(logb) _KESTAV_MATH_L1(nearbyint)
-_KESTAV_MATH_L1(rint) _KESTAV_MATH_L1(round) _KESTAV_MATH_L1(sin) _KESTAV_MATH_L1(sinh)
-_KESTAV_MATH_L1(sqrt) _KESTAV_MATH_L1(tan) _KESTAV_MATH_L1(tanh) _KESTAV_MATH_L1(tgamma)
+_KESTAV_MATH_L1(acos)
+_KESTAV_MATH_L1(acosh)
+_KESTAV_MATH_L1(asin)
+_KESTAV_MATH_L1(asinh)
+_KESTAV_MATH_L1(atan)
+_KESTAV_MATH_L1(atanh)
+_KESTAV_MATH_L1(cbrt)
+_KESTAV_MATH_L1(ceil)
+_KESTAV_MATH_L1(cos)
+_KESTAV_MATH_L1(cosh)
+_KESTAV_MATH_L1(erf)
+_KESTAV_MATH_L1(erfc)
+_KESTAV_MATH_L1(exp)
+_KESTAV_MATH_L1(exp2)
+_KESTAV_MATH_L1(expm1)
+_KESTAV_MATH_L1(fabs)
+_KESTAV_MATH_L1(floor)
+_KESTAV_MATH_L1(lgamma)
+_KESTAV_MATH_L1(log)
+_KESTAV_MATH_L1(log10)
+_KESTAV_MATH_L1(log1p)
+_KESTAV_MATH_L1(log2)
+_KESTAV_MATH_L1(logb)
+_KESTAV_MATH_L1(nearbyint)
+_KESTAV_MATH_L1(rint)
+_KESTAV_MATH_L1(round)
+_KESTAV_MATH_L1(sin)
+_KESTAV_MATH_L1(sinh)
+_KESTAV_MATH_L1(sqrt)
+_KESTAV_MATH_L1(tan)
+_KESTAV_MATH_L1(tanh)
+_KESTAV_MATH_L1(tgamma)
 _KESTAV_MATH_L1(trunc)
-_KESTAV_MATH_L2(atan2) _KESTAV_MATH_L2(copysign) _KESTAV_MATH_L2(fdim) _KESTAV_MATH_L2(fmax)
-_KESTAV_MATH_L2(fmin) _KESTAV_MATH_L2(fmod) _KESTAV_MATH_L2(hypot) _KESTAV_MATH_L2(nextafter)
-_KESTAV_MATH_L2(pow) _KESTAV_MATH_L2(remainder)
+_KESTAV_MATH_L2(atan2)
+_KESTAV_MATH_L2(copysign)
+_KESTAV_MATH_L2(fdim)
+_KESTAV_MATH_L2(fmax)
+_KESTAV_MATH_L2(fmin)
+_KESTAV_MATH_L2(fmod)
+_KESTAV_MATH_L2(hypot)
+_KESTAV_MATH_L2(nextafter)
+_KESTAV_MATH_L2(pow)
+_KESTAV_MATH_L2(remainder)
 #undef _KESTAV_MATH_L1
 #undef _KESTAV_MATH_L2
+// clang-format on
 
 static __inline long double __cdecl fmal(long double _X, long double _Y, long double _Z) {
   return fma((double)_X, (double)_Y, (double)_Z);

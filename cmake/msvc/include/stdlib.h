@@ -2,6 +2,7 @@
 // which the universal C runtime exports.
 #pragma once
 #include <vcruntime.h>
+
 #include_next <stdlib.h>
 // The runtime's stdlib.h brings the error numbers that strto* report.
 #include <errno.h>

@@ -3,6 +3,7 @@
 // localtime_s.
 #pragma once
 #include <vcruntime.h>
+
 #include_next <time.h>
 
 #ifdef __cplusplus

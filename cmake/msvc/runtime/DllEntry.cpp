@@ -27,8 +27,8 @@ void stopModule() {
 }  // namespace
 
 // No stack buffer here is checked: the cookie changes while this runs.
-__declspec(safebuffers) BOOL WINAPI _DllMainCRTStartup(HINSTANCE instance, DWORD reason,
-                                                       LPVOID reserved) {
+__declspec(safebuffers) BOOL WINAPI
+    _DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     __security_init_cookie();
     if (!startModule()) {

@@ -17,9 +17,8 @@ int __cdecl kestavUseModuleExitTable(void) {
 int __cdecl kestavRunModuleExitTable(void) { return _execute_onexit_table(&moduleExitTable); }
 
 _onexit_t __cdecl _onexit(_onexit_t function) {
-  int const status = moduleHasOwnExitTable
-                         ? _register_onexit_function(&moduleExitTable, function)
-                         : _crt_atexit(reinterpret_cast<_PVFV>(function));
+  int const status = moduleHasOwnExitTable ? _register_onexit_function(&moduleExitTable, function)
+                                           : _crt_atexit(reinterpret_cast<_PVFV>(function));
   return status == 0 ? function : nullptr;
 }
 

@@ -30,8 +30,8 @@ __declspec(safebuffers) void __cdecl __security_init_cookie(void) {
   cookie ^= GetCurrentProcessId();
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
-  cookie ^= (static_cast<uintptr_t>(counter.QuadPart) << 32) ^
-            static_cast<uintptr_t>(counter.QuadPart);
+  cookie ^=
+      (static_cast<uintptr_t>(counter.QuadPart) << 32) ^ static_cast<uintptr_t>(counter.QuadPart);
   cookie ^= reinterpret_cast<uintptr_t>(&cookie);
   cookie &= kCookieMask;
   if (cookie == kDefaultCookie || cookie == 0) {

@@ -43,8 +43,8 @@ typedef struct _CREATEFILE2_EXTENDED_PARAMETERS {
   LPSECURITY_ATTRIBUTES lpSecurityAttributes;
   HANDLE hTemplateFile;
 } CREATEFILE2_EXTENDED_PARAMETERS;
-extern "C" __declspec(dllimport) HANDLE WINAPI CreateFile2(LPCWSTR, DWORD, DWORD, DWORD,
-                                                           CREATEFILE2_EXTENDED_PARAMETERS*);
+extern "C" __declspec(dllimport) HANDLE WINAPI
+    CreateFile2(LPCWSTR, DWORD, DWORD, DWORD, CREATEFILE2_EXTENDED_PARAMETERS*);
 extern "C" __declspec(dllimport) DWORD WINAPI GetTempPath2W(DWORD, LPWSTR);
 
 typedef struct _FILE_ID_128 {
@@ -67,7 +67,8 @@ typedef struct _FILE_DISPOSITION_INFO_EX {
 // CopyFileExW, which every Windows has.
 inline HRESULT WINAPI kestavCopyFile2(PCWSTR _Source, PCWSTR _Target,
                                       COPYFILE2_EXTENDED_PARAMETERS* _Params) {
-  if (CopyFileExW(_Source, _Target, nullptr, nullptr, nullptr, _Params ? _Params->dwCopyFlags : 0)) {
+  if (CopyFileExW(_Source, _Target, nullptr, nullptr, nullptr,
+                  _Params ? _Params->dwCopyFlags : 0)) {
     return S_OK;
   }
   return HRESULT_FROM_WIN32(GetLastError());
