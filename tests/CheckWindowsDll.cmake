@@ -5,8 +5,10 @@
 # exports; its other imports are Windows' own DLLs and the Visual C++
 # runtime, nothing of mingw-w64, GCC or Wine; and its header is a 64-bit DLL
 # that opts into ASLR with high entropy and DEP.
-#   -DREADOBJ=llvm-readobj -DMODULE=path -DEXPORTS=file -DSDK_IMPORTS=file
-#   (each file one name a line)
+# And our stand-in pluginsdk.dll exports every one of those SDK functions,
+# so that the game's DLL loads beside it.
+#   -DREADOBJ=llvm-readobj -DMODULE=path -DSDK_LIBRARY=path to pluginsdk.dll
+#   -DEXPORTS=file -DSDK_IMPORTS=file (each file one name a line)
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -71,5 +73,18 @@ foreach(flag IN ITEMS IMAGE_FILE_MACHINE_AMD64 IMAGE_FILE_DLL IMAGE_FILE_EXECUTA
                       IMAGE_DLL_CHARACTERISTICS_NX_COMPAT)
   if(NOT listing MATCHES "[ \t]${flag} \\(0x[0-9A-Fa-f]+\\)\n")
     message(FATAL_ERROR "the header lacks ${flag}:\n${listing}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${READOBJ} --coff-exports ${SDK_LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${READOBJ} could not read ${SDK_LIBRARY}")
+endif()
+file(STRINGS ${SDK_IMPORTS} expected)
+foreach(name IN LISTS expected)
+  string(FIND "${listing}" "Name: ${name}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${SDK_LIBRARY} does not export ${name}")
   endif()
 endforeach()

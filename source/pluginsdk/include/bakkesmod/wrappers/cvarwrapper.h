@@ -11,8 +11,8 @@ class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
   explicit CVarWrapper(const kestav::sdk::ConsoleVariable* variable) noexcept
       : variable_(variable) {}
   // Out of line, as the platform's own: a module destroys every wrapper it
-  // gets through a call into the SDK library.
-  ~CVarWrapper();
+  // gets through a call into the SDK library, which must export it.
+  ~CVarWrapper();  // NOLINT(performance-trivially-destructible)
 
   // The current value as a 32-bit float.
   float getFloatValue();
