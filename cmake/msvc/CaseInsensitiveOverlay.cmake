@@ -10,7 +10,7 @@ function(kestav_json_string text result)
 endfunction()
 
 function(kestav_case_insensitive_overlay folder output)
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  file(GLOB_RECURSE files FOLLOW_SYMLINKS LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
   list(SORT files)
   # One root for each folder that holds files, listing them.
   set(by_folder "")
