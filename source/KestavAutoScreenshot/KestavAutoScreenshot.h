@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
@@ -11,11 +12,17 @@
 inline constexpr const char* kMatchWinnerEvent =
     "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
 
+// The plug-in's console commands.
+inline constexpr const char* kTestCommand = "autoscreenshot_test";
+inline constexpr const char* kNextCommand = "autoscreenshot_next";
+
 class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
-  // Registers the console variables and subscribes to the match-winner event.
+  // Registers the console variables and commands, and subscribes to the
+  // match-winner event.
   void onLoad() override;
-  // Ends the subscription; the console variables stay.
+  // Ends the subscription and removes the commands; the console variables
+  // stay.
   void onUnload() override;
 
   // A match has a winner: logs the season lines, and schedules the screenshot
@@ -29,6 +36,14 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
 
   // Sends the key sequence that the button setting chooses.
   void sendScreenshotKeys();
+
+  // `autoscreenshot_test [SECONDS]`, the command's words: logs which keys go
+  // out and when, and sends them after SECONDS (default 3, 0 to 60), whatever
+  // the capture mode, weekday and hour. Anything else gets a usage line.
+  void onTestCommand(std::vector<std::string> words);
+  // `autoscreenshot_next`: logs when the next match end will be captured, by
+  // the capture rule, looking ahead 8 days.
+  void onNextCommand(std::vector<std::string> words);
 
   // The capture delay in whole seconds, as last scheduled.
   std::int32_t screenshotDelay = 0;

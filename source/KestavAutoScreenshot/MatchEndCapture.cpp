@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CaptureRule.h"
 #include "ConsoleValue.h"
@@ -15,13 +16,26 @@ void KestavAutoScreenshot::onLoad() {
     cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true, true,
                               0.0F, true, setting.max, true);
   }
+  // Like the event callback below, the commands hold only this object's
+  // address: the host drops them when the plug-in is unloaded.
+  cvarManager->registerNotifier(
+      kTestCommand, [this](std::vector<std::string> words) { onTestCommand(std::move(words)); },
+      "take a test screenshot: the key sequence after SECONDS (default 3), whatever the mode",
+      PERMISSION_ALL);
+  cvarManager->registerNotifier(
+      kNextCommand, [this](std::vector<std::string> words) { onNextCommand(std::move(words)); },
+      "say when the next match end will be captured", PERMISSION_ALL);
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
   gameWrapper->HookEvent(kMatchWinnerEvent,
                          [this](std::string eventName) { onMatchWinnerSet(std::move(eventName)); });
 }
 
-void KestavAutoScreenshot::onUnload() { gameWrapper->UnhookEvent(kMatchWinnerEvent); }
+void KestavAutoScreenshot::onUnload() {
+  gameWrapper->UnhookEvent(kMatchWinnerEvent);
+  cvarManager->removeNotifier(kTestCommand);
+  cvarManager->removeNotifier(kNextCommand);
+}
 
 // The event name arrives by value, as the host passes it, and is not used.
 void KestavAutoScreenshot::onMatchWinnerSet(

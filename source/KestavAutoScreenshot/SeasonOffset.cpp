@@ -1,5 +1,4 @@
 // The season offset: whether the capture hour moves from 02:00 to 03:00 UTC.
-#include <array>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -7,20 +6,18 @@
 
 #include "KestavAutoScreenshot.h"
 #include "Platform.h"
+#include "SeasonRule.h"
 
 namespace {
 
-// "2027-03-14 02:30 0": date, 24-hour time, weekday digit (0 for Sunday).
 constexpr const char* kInstantFormat = "%F %R %w";
-using InstantText = std::array<char, 80>;
 
 constexpr int kMarch = 2;
 constexpr int kNovember = 10;
 
-struct tm currentUtc() {
-  const __time64_t now = _time64(nullptr);
+struct tm utcAt(__time64_t instant) {
   struct tm utc {};
-  _gmtime64_s(&utc, &now);
+  _gmtime64_s(&utc, &instant);
   return utc;
 }
 
@@ -34,20 +31,20 @@ void moveToSundayAfter(struct tm& instant, int month, int day) {
   _mktime64(&instant);
 }
 
-InstantText format(const struct tm& instant) {
-  InstantText text{};
+kestav::InstantText format(const struct tm& instant) {
+  kestav::InstantText text{};
   // strftime leaves the buffer undefined when it fails: keep it an empty text.
   if (std::strftime(text.data(), text.size(), kInstantFormat, &instant) == 0) text[0] = '\0';
   return text;
 }
 
-InstantText anchorText(int month, int day) {
-  struct tm anchor = currentUtc();
+kestav::InstantText anchorText(__time64_t instant, int month, int day) {
+  struct tm anchor = utcAt(instant);
   moveToSundayAfter(anchor, month, day);
   return format(anchor);
 }
 
-void logInstant(CVarManagerWrapper& console, const char* label, const InstantText& text) {
+void logInstant(CVarManagerWrapper& console, const char* label, const kestav::InstantText& text) {
   std::string line = label;
   line += text.data();
   console.log(std::move(line));
@@ -55,18 +52,30 @@ void logInstant(CVarManagerWrapper& console, const char* label, const InstantTex
 
 }  // namespace
 
-std::int32_t KestavAutoScreenshot::seasonHourOffset() {
-  const InstantText march = anchorText(kMarch, 8);
-  const InstantText november = anchorText(kNovember, 1);
-  const InstantText current = format(currentUtc());
+namespace kestav {
 
-  logInstant(*cvarManager, "Current time: ", current);
-  logInstant(*cvarManager, "March time: ", march);
-  logInstant(*cvarManager, "November time: ", november);
+SeasonInstants seasonInstantsAt(__time64_t instant) {
+  SeasonInstants instants{};
+  instants.march = anchorText(instant, kMarch, 8);
+  instants.november = anchorText(instant, kNovember, 1);
+  instants.current = format(utcAt(instant));
+  return instants;
+}
 
+std::int32_t seasonOffsetOf(const SeasonInstants& instants) {
   // The three texts share one format and, but for the anchors' own moves,
   // one year, so byte order is time order to the minute.
-  if (std::strcmp(current.data(), march.data()) < 0) return 1;
-  if (std::strcmp(current.data(), november.data()) >= 0) return 1;
+  if (std::strcmp(instants.current.data(), instants.march.data()) < 0) return 1;
+  if (std::strcmp(instants.current.data(), instants.november.data()) >= 0) return 1;
   return 0;
+}
+
+}  // namespace kestav
+
+std::int32_t KestavAutoScreenshot::seasonHourOffset() {
+  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(_time64(nullptr));
+  logInstant(*cvarManager, "Current time: ", instants.current);
+  logInstant(*cvarManager, "March time: ", instants.march);
+  logInstant(*cvarManager, "November time: ", instants.november);
+  return kestav::seasonOffsetOf(instants);
 }

@@ -49,4 +49,13 @@ inline constexpr ValueMeaning kButtonMeanings[] = {
     {3.0F, "Print Screen"},
 };
 
+// The words for the key sequence that a button value sends; a value that no
+// entry names sends F12, the first entry's.
+inline const char* keySequenceWords(std::int32_t button) {
+  for (const ValueMeaning& meaning : kButtonMeanings) {
+    if (meaning.value == static_cast<float>(button)) return meaning.words;
+  }
+  return kButtonMeanings[0].words;
+}
+
 }  // namespace kestav

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "KestavAutoScreenshot.h"
 #include "Settings.h"
@@ -96,6 +98,8 @@ const Console::Command Console::kCommands[] = {
     // Any other first word names a console variable: help only.
     {"NAME", "", "show a console variable", nullptr},
     {"NAME", "VALUE", "set it (clamped to its range)", nullptr},
+    // And any other a console command of the loaded plug-in: help only.
+    {"COMMAND", "[ARGS]", "run a console command of the loaded plug-in (listed below)", nullptr},
     {"cvarlist", "", "show every console variable", &Console::cvarlistCommand},
     {"clock", "YYYY-MM-DD HH:MM[:SS]", "set the virtual UTC clock", &Console::clockCommand},
     {"wait", "SECONDS", "let time pass, up to ten years; due timeouts run", &Console::waitCommand},
@@ -175,7 +179,9 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
       found = true;
       break;
     }
-    if (!found) {
+    if (!found && runtime_.session().findCommand(name) != nullptr) {
+      registeredCommand(name, arguments);
+    } else if (!found) {
       if (runtime_.session().findVariable(name) == nullptr) {
         throw CommandError("unknown command or console variable " + inQuotes(name) +
                            " (type 'help')");
@@ -209,6 +215,16 @@ void Console::pluginCommand(std::string_view arguments) {
   } else {
     throw CommandError(usage("plugin"));
   }
+}
+
+void Console::registeredCommand(std::string_view name, std::string_view arguments) {
+  // The command's words, its name first, as the platform passes them.
+  std::vector<std::string> words{std::string(name)};
+  for (auto [word, rest] = splitWord(arguments); !word.empty();
+       std::tie(word, rest) = splitWord(rest)) {
+    words.emplace_back(word);
+  }
+  runtime_.session().runCommand(words);
 }
 
 void Console::cvarlistCommand(std::string_view arguments) {
@@ -269,6 +285,11 @@ void Console::helpCommand(std::string_view arguments) {
       form += command.synopsis;
     }
     helpLine(out_, form, command.help);
+  }
+  const std::vector<const sdk::ConsoleCommand*> pluginCommands = runtime_.session().commands();
+  if (!pluginCommands.empty()) out_ << "Commands of the loaded plug-in:\n";
+  for (const sdk::ConsoleCommand* command : pluginCommands) {
+    helpLine(out_, command->name, command->description);
   }
   out_ << "Console variables of the plug-in:\n";
   helpLine(

@@ -54,6 +54,8 @@ class Console final : public RuntimeObserver {
   void helpCommand(std::string_view arguments);
   void settingsCommand(std::string_view arguments);
   void variableCommand(std::string_view name, std::string_view value);
+  // A console command that the loaded plug-in registered.
+  void registeredCommand(std::string_view name, std::string_view arguments);
   void runEvent(const std::string& name);
 
   std::ostream& line();

@@ -96,7 +96,7 @@ class PageReader {
     }
     switch (id) {
       case 0:
-        return shown(cat("button ", quoted(fields[1]), ": runs ", quoted(fields[2])));
+        return button(fields);
       case 1:
         if (const sdk::ConsoleVariable* variable = registered(fields[2])) {
           shown(cat("checkbox ", quoted(fields[1]), ": ", variable->value != 0.0F ? "on" : "off",
@@ -120,6 +120,21 @@ class PageReader {
  private:
   void problem(std::string message) { page_.problems.push_back({line_, std::move(message)}); }
   void shown(std::string text) { page_.controls.push_back(std::move(text)); }
+
+  // A button runs a console command line: its first word must be a command
+  // of the loaded plug-in.
+  void button(const std::vector<std::string_view>& fields) {
+    const std::string_view line = fields[2];
+    const auto first = line.find_first_not_of(' ');
+    const std::string_view command =
+        first == std::string_view::npos ? std::string_view{}
+                                        : line.substr(first, line.find(' ', first) - first);
+    if (session_.findCommand(command) == nullptr) {
+      return problem(cat("the button ", quoted(fields[1]), " runs ", quoted(line),
+                         ", which is no command of the loaded plug-in"));
+    }
+    shown(cat("button ", quoted(fields[1]), ": runs ", quoted(line)));
+  }
 
   const sdk::ConsoleVariable* registered(std::string_view name) {
     const sdk::ConsoleVariable* variable = session_.findVariable(name);

@@ -54,7 +54,8 @@ TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
            "60)\n",
            "  drop-down \"Key to press\": F12 (screenshot_button = 0); choices: F12, F9, Game Bar "
            "(Windows+Alt+Print Screen), Print Screen\n",
-           "kestav-host calendar\n",
+           "  button \"Take a test screenshot\": runs \"autoscreenshot_test\"\n",
+           "  button \"When is the next capture?\": runs \"autoscreenshot_next\"\n",
        }) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown << "\nin\n" << page;
   }
@@ -83,6 +84,11 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
         "4"}},
       {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Never\n",
        {":2: error: cannot read the choice \"Never\""}},
+      // A button runs a command of the plug-in's, not the platform's own.
+      {"Page\n0|Refresh|cl_settings_refreshplugins\n",
+       {":2: error: the button \"Refresh\" runs \"cl_settings_refreshplugins\", which is no "
+        "command of the loaded plug-in"}},
+      {"Page\n0|Nothing|\n", {":2: error: the button \"Nothing\" runs \"\""}},
       // Empty lines count, and every problem is reported.
       {"Page\n\n3|x\n\n1|a|nope\r\n",
        {":3: error: unknown control number 3", ":5: error: no console"}},
@@ -95,7 +101,7 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
     }
     EXPECT_NE(err.str().find("test:1: error: "), std::string::npos) << err.str();
   }
-  EXPECT_TRUE(check("Page\n\n8\n7\n9|Just words\n0|Refresh|cl_settings_refreshplugins\n"))
+  EXPECT_TRUE(check("Page\n\n8\n7\n9|Just words\n0|Test in 5 s|autoscreenshot_test 5\n"))
       << err.str();
   EXPECT_FALSE(console.execute("settings", "test", 1));
   EXPECT_FALSE(console.execute("settings " + (folder / "missing.set").string(), "test", 1));

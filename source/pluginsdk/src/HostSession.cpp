@@ -96,6 +96,9 @@ struct HostSession::State {
   std::vector<Hook> hooks;
   std::uint64_t lastHookId = 0;
 
+  // Registration order; a replaced command keeps its place.
+  std::deque<ConsoleCommand> commands;
+
   std::int64_t nowMicros = 0;
   std::map<TimeoutKey, Timeout> timeouts;
   std::uint64_t lastTimeoutSequence = 0;
@@ -246,8 +249,50 @@ std::size_t HostSession::advance(double seconds) {
   return ran;
 }
 
+void HostSession::registerCommand(ConsoleCommand command) {
+  for (ConsoleCommand& existing : state_->commands) {
+    if (existing.name == command.name) {
+      existing = std::move(command);
+      return;
+    }
+  }
+  state_->commands.push_back(std::move(command));
+}
+
+bool HostSession::removeCommand(PluginId owner, std::string_view name) {
+  return std::erase_if(state_->commands, [&](const ConsoleCommand& command) {
+           return command.owner == owner && command.name == name;
+         }) > 0;
+}
+
+const ConsoleCommand* HostSession::findCommand(std::string_view name) const {
+  const auto found =
+      std::find_if(state_->commands.begin(), state_->commands.end(),
+                   [name](const ConsoleCommand& command) { return command.name == name; });
+  return found == state_->commands.end() ? nullptr : &*found;
+}
+
+std::vector<const ConsoleCommand*> HostSession::commands() const {
+  std::vector<const ConsoleCommand*> all;
+  all.reserve(state_->commands.size());
+  for (const ConsoleCommand& command : state_->commands) all.push_back(&command);
+  return all;
+}
+
+bool HostSession::runCommand(const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  const ConsoleCommand* command = findCommand(words.front());
+  if (command == nullptr) return false;
+  // A copy: the command may remove itself while it runs.
+  const std::function<void(std::vector<std::string>)> notifier = command->notifier;
+  notifier(words);
+  return true;
+}
+
 HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
   Dropped dropped;
+  dropped.commands = std::erase_if(
+      state_->commands, [owner](const ConsoleCommand& command) { return command.owner == owner; });
   dropped.hooks =
       std::erase_if(state_->hooks, [owner](const Hook& hook) { return hook.owner == owner; });
   dropped.timeouts = std::erase_if(

@@ -1,6 +1,8 @@
 // The wrappers that plug-ins call, forwarding to the host session.
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Utf8.h"
 #include "bakkesmod/wrappers/GameWrapper.h"
@@ -40,6 +42,18 @@ void CVarManagerWrapper::log(std::string text) {  // NOLINT(performance-unnecess
 
 void CVarManagerWrapper::log(std::wstring text) {  // NOLINT(performance-unnecessary-value-param)
   session_->log(owner_, kestav::sdk::toUtf8(text));
+}
+
+void CVarManagerWrapper::registerNotifier(std::string cvar,
+                                          std::function<void(std::vector<std::string>)> notifier,
+                                          std::string description, unsigned char permissions) {
+  session_->registerCommand(kestav::sdk::ConsoleCommand{
+      owner_, std::move(cvar), std::move(description), permissions, std::move(notifier)});
+}
+
+bool CVarManagerWrapper::removeNotifier(
+    std::string cvar) {  // NOLINT(performance-unnecessary-value-param)
+  return session_->removeCommand(owner_, cvar);
 }
 
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string)> callback) {

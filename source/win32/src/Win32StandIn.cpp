@@ -32,6 +32,20 @@ SHORT usKeyFor(WCHAR ch) {
   return kNoKey;
 }
 
+// The runtime serves 1970 up to the end of the year 3000.
+bool servedTime(const __time64_t* time) {
+  constexpr __time64_t kLast = 32535215999;
+  return time != nullptr && *time >= 0 && *time <= kLast;
+}
+
+// What the runtime leaves in a broken-down time it cannot fill.
+errno_t invalidTime(struct tm& fields) {
+  fields.tm_sec = fields.tm_min = fields.tm_hour = -1;
+  fields.tm_mday = fields.tm_mon = fields.tm_year = -1;
+  fields.tm_wday = fields.tm_yday = fields.tm_isdst = -1;
+  return EINVAL;
+}
+
 }  // namespace
 
 namespace kestav::win32 {
@@ -77,15 +91,7 @@ __time64_t _time64(__time64_t* destTime) {
 
 errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
   if (tmDest == nullptr) return EINVAL;
-  const auto invalid = [tmDest] {
-    tmDest->tm_sec = tmDest->tm_min = tmDest->tm_hour = -1;
-    tmDest->tm_mday = tmDest->tm_mon = tmDest->tm_year = -1;
-    tmDest->tm_wday = tmDest->tm_yday = tmDest->tm_isdst = -1;
-    return EINVAL;
-  };
-  // The runtime serves 1970 up to the end of the year 3000.
-  constexpr __time64_t kLast = 32535215999;
-  if (sourceTime == nullptr || *sourceTime < 0 || *sourceTime > kLast) return invalid();
+  if (!servedTime(sourceTime)) return invalidTime(*tmDest);
   // Plain calendar arithmetic, as Windows does it: no zone, so no leap
   // seconds from a "right/" zone in TZ can shift it.
   const std::int64_t days = *sourceTime / 86400;
@@ -112,6 +118,14 @@ errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
   tmDest->tm_yday =
       kDaysBeforeMonth[month - 1] + static_cast<int>(day) - 1 + (leap && month > 2 ? 1 : 0);
   tmDest->tm_isdst = 0;
+  return 0;
+}
+
+errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
+  if (tmDest == nullptr) return EINVAL;
+  if (!servedTime(sourceTime)) return invalidTime(*tmDest);
+  const time_t time = static_cast<time_t>(*sourceTime);
+  if (::localtime_r(&time, tmDest) == nullptr) return invalidTime(*tmDest);
   return 0;
 }
 

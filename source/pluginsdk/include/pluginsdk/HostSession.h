@@ -37,6 +37,15 @@ enum class SetOutcome {
   unknown,     // no variable of that name
 };
 
+// A console command that a plug-in registered.
+struct ConsoleCommand {
+  PluginId owner = 0;
+  std::string name;
+  std::string description;
+  unsigned char permissions = 0;
+  std::function<void(std::vector<std::string>)> notifier;
+};
+
 struct SetResult {
   SetOutcome outcome;
   float value;  // the value the variable holds afterwards
@@ -103,12 +112,21 @@ class PLUGINSDK_API HostSession {
   // they were set. Returns how many ran.
   std::size_t advance(double seconds);
 
+  // The plug-ins' console commands, in registration order. Pointers stay
+  // valid until the command is removed or replaced.
+  [[nodiscard]] const ConsoleCommand* findCommand(std::string_view name) const;
+  [[nodiscard]] std::vector<const ConsoleCommand*> commands() const;
+  // Runs the command named by the first of `words` with all of them, and
+  // returns false when no plug-in registered it.
+  bool runCommand(const std::vector<std::string>& words);
+
   struct Dropped {
     std::size_t hooks = 0;
     std::size_t timeouts = 0;
+    std::size_t commands = 0;
   };
-  // Forgets every hook and pending timeout of a plug-in, so that none of its
-  // code runs after it is unloaded.
+  // Forgets every hook, pending timeout and console command of a plug-in, so
+  // that none of its code runs after it is unloaded.
   Dropped dropPlugin(PluginId owner);
 
   // Called by the wrappers.
@@ -118,6 +136,8 @@ class PLUGINSDK_API HostSession {
   void unhook(PluginId owner, std::string_view eventName);
   void schedule(PluginId owner, GameWrapper* wrapper, std::function<void(GameWrapper*)> action,
                 float delaySeconds);
+  void registerCommand(ConsoleCommand command);
+  bool removeCommand(PluginId owner, std::string_view name);
 
  private:
   struct State;

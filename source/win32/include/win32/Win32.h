@@ -36,6 +36,9 @@ WIN32_STANDIN_API SHORT VkKeyScanW(WCHAR ch);
 WIN32_STANDIN_API __time64_t _time64(__time64_t* destTime);
 // Broken-down UTC time; EINVAL, with every field -1, for a negative time.
 WIN32_STANDIN_API errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
+// Broken-down local time (by TZ); EINVAL, with every field -1, for a
+// negative time.
+WIN32_STANDIN_API errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
 // Normalises a broken-down local time (by TZ) and returns its calendar time.
 WIN32_STANDIN_API __time64_t _mktime64(struct tm* timeptr);
 }

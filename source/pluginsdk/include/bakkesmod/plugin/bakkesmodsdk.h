@@ -4,6 +4,10 @@
 // The SDK version a module built against these headers announces in its record.
 #define BAKKESMOD_PLUGIN_API_VERSION 95
 
+// Where a plug-in's console command may run. The platform has more; a
+// command that may run everywhere says PERMISSION_ALL.
+enum NOTIFIER_PERMISSION { PERMISSION_ALL = 0 };
+
 // What a plug-in is for; a plug-in that fits none of these announces 0.
 enum PLUGINTYPE {
   PLUGINTYPE_FREEPLAY = 0x01,

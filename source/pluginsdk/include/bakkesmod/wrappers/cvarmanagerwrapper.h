@@ -1,7 +1,9 @@
 // A plug-in's access to the host's console variables and console.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bakkesmod/plugin/bakkesmodsdk.h"
 #include "bakkesmod/wrappers/cvarwrapper.h"
@@ -27,6 +29,16 @@ class BAKKESMOD_PLUGIN_IMPORT CVarManagerWrapper {
   // The same for wide text, which the console shows as UTF-8; a code unit
   // that is no character shows as U+FFFD.
   void log(std::wstring text);
+
+  // Registers the console command `cvar`: `notifier` (copied) runs with the
+  // words of each line a user enters for it, the command's name first, until
+  // removeNotifier or until the plug-in is unloaded. `description` (copied)
+  // is what the console's help shows; `permissions` says where it may run
+  // (PERMISSION_ALL: everywhere). A command of the same name is replaced.
+  void registerNotifier(std::string cvar, std::function<void(std::vector<std::string>)> notifier,
+                        std::string description, unsigned char permissions);
+  // Removes this plug-in's command `cvar`; false when it has none.
+  bool removeNotifier(std::string cvar);
 
  private:
   kestav::sdk::HostSession* session_;

@@ -4,6 +4,8 @@
 
 #define BAKKESMOD_PLUGIN_API_VERSION 95
 
+enum NOTIFIER_PERMISSION { PERMISSION_ALL = 0 };
+
 #ifdef _BAKKESMOD
 #define BAKKESMOD_PLUGIN_EXPORT __declspec(dllimport)
 #define BAKKESMOD_PLUGIN_IMPORT __declspec(dllexport)

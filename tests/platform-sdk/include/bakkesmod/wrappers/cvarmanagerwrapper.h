@@ -1,6 +1,8 @@
 // Fixture: console variables and the console, with __pragma in the class body.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cvarwrapper.h"
 #include "wrapperstructs.h"
@@ -16,6 +18,9 @@ class BAKKESMOD_PLUGIN_IMPORT CVarManagerWrapper {
   CVarWrapper getCvar(std::string cvar);
   void log(std::string text);
   void log(std::wstring text);
+  void registerNotifier(std::string cvar, std::function<void(std::vector<std::string>)> notifier,
+                        std::string description, unsigned char permissions);
+  bool removeNotifier(std::string cvar);
 
  private:
   void* impl;

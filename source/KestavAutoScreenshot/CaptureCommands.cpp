@@ -1,0 +1,159 @@
+// The plug-in's console commands: a test screenshot, for finding out whether
+// the screenshot tool hears the keys, and when the next capture will be.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CaptureRule.h"
+#include "ConsoleValue.h"
+#include "KestavAutoScreenshot.h"
+#include "Platform.h"
+#include "SeasonRule.h"
+#include "Settings.h"
+
+namespace {
+
+// Long enough to close the settings window and look at the game.
+constexpr double kDefaultTestSeconds = 3.0;
+constexpr double kLongestTestSeconds = 60.0;
+constexpr __time64_t kHourSeconds = 3600;
+constexpr __time64_t kMinuteSeconds = 60;
+// Every weekday, and the next one's window too.
+constexpr int kLookAheadHours = 8 * 24;
+
+// The whole text as a finite number, or nothing.
+std::optional<double> parseNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string formatNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Whether a match that ends in the hour starting at `hourStart` is captured,
+// by the rule the match end applies. The middle of the hour stands for it,
+// as in the host's calendar.
+bool capturesDuring(float mode, __time64_t hourStart) {
+  const __time64_t middle = hourStart + kHourSeconds / 2;
+  struct tm utc {};
+  _gmtime64_s(&utc, &middle);
+  const std::int32_t seasonOffset = kestav::seasonOffsetOf(kestav::seasonInstantsAt(middle));
+  return kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset);
+}
+
+// "Tue 2027-06-15".
+std::string dayText(const struct tm& time) {
+  static constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const int weekday = time.tm_wday >= 0 && time.tm_wday < 7 ? time.tm_wday : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %04d-%02d-%02d", kWeekdays[weekday], time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday);
+  return text;
+}
+
+// "02:00-02:59".
+std::string hoursText(const struct tm& first, const struct tm& last) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d-%02d:%02d", first.tm_hour, first.tm_min, last.tm_hour,
+                last.tm_min);
+  return text;
+}
+
+// "3 h 12 min", to the next whole minute.
+std::string durationText(__time64_t seconds) {
+  const __time64_t minutes = (seconds + kMinuteSeconds - 1) / kMinuteSeconds;
+  const __time64_t days = minutes / (24 * 60);
+  const __time64_t hours = minutes / 60 % 24;
+  std::string text;
+  if (days > 0) text += std::to_string(days) + " d";
+  if (hours > 0) text += (text.empty() ? "" : " ") + std::to_string(hours) + " h";
+  if (minutes % 60 > 0 || text.empty()) {
+    text += (text.empty() ? "" : " ") + std::to_string(minutes % 60) + " min";
+  }
+  return text;
+}
+
+// "Tue 2027-06-15 02:00-02:59 UTC, 04:00-04:59 local time", the local date
+// named only where it is another.
+std::string windowText(__time64_t start) {
+  const __time64_t last = start + kHourSeconds - kMinuteSeconds;
+  struct tm utcStart {};
+  struct tm utcLast {};
+  struct tm localStart {};
+  struct tm localLast {};
+  _gmtime64_s(&utcStart, &start);
+  _gmtime64_s(&utcLast, &last);
+  _localtime64_s(&localStart, &start);
+  _localtime64_s(&localLast, &last);
+  std::string text = dayText(utcStart) + " " + hoursText(utcStart, utcLast) + " UTC, ";
+  const std::string localDay = dayText(localStart);
+  if (localDay != dayText(utcStart)) text += localDay + " ";
+  return text + hoursText(localStart, localLast) + " local time";
+}
+
+}  // namespace
+
+void KestavAutoScreenshot::onTestCommand(std::vector<std::string> words) {
+  double seconds = kDefaultTestSeconds;
+  std::optional<double> given;
+  if (words.size() == 2) given = parseNumber(words[1]);
+  if (words.size() > 2 ||
+      (words.size() == 2 && !(given && *given >= 0.0 && *given <= kLongestTestSeconds))) {
+    cvarManager->log(std::string("usage: ") + kTestCommand +
+                     " [SECONDS], SECONDS from 0 to 60 (default 3)");
+    return;
+  }
+  if (given) seconds = *given;
+  const std::int32_t button =
+      kestav::truncateToInt32(cvarManager->getCvar(kestav::kButton.name).getFloatValue());
+  cvarManager->log("Test screenshot in " + formatNumber(seconds) +
+                   " s: " + kestav::keySequenceWords(button));
+  // As a capture's, the action holds only this object's address, and reads
+  // the button when the keys go out.
+  gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
+                          static_cast<float>(seconds));
+}
+
+void KestavAutoScreenshot::onNextCommand(std::vector<std::string> words) {
+  if (words.size() > 1) {
+    cvarManager->log(std::string("usage: ") + kNextCommand);
+    return;
+  }
+  const float mode = cvarManager->getCvar(kestav::kCaptureMode.name).getFloatValue();
+  const __time64_t now = _time64(nullptr);
+  const __time64_t firstHour = now - now % kHourSeconds;
+  std::optional<__time64_t> window;
+  int capturingHours = 0;
+  for (int hour = 0; hour <= kLookAheadHours; ++hour) {
+    const __time64_t start = firstHour + hour * kHourSeconds;
+    if (!capturesDuring(mode, start)) continue;
+    ++capturingHours;
+    if (!window) window = start;
+  }
+
+  const std::string setting =
+      std::string(kestav::kCaptureMode.name) + " " + formatNumber(static_cast<double>(mode));
+  if (capturingHours == kLookAheadHours + 1) {
+    cvarManager->log("Every match end is captured (" + setting + ")");
+  } else if (!window) {
+    cvarManager->log("No match end is captured: " + setting +
+                     " captures none (1 captures every match end, 4 Fridays, any other value up "
+                     "to 3 Tuesdays and Thursdays, in the capture hour)");
+  } else if (*window <= now) {
+    cvarManager->log("Capture window open now: " + windowText(*window) + ", closes in " +
+                     durationText(*window + kHourSeconds - now));
+  } else {
+    cvarManager->log("Next capture window: " + windowText(*window) + ", opens in " +
+                     durationText(*window - now));
+  }
+}

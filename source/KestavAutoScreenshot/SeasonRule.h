@@ -1,0 +1,30 @@
+// The season rule at any instant: the plug-in's two change instants of that
+// instant's year, and whether the capture hour has moved from 02:00 to 03:00.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Platform.h"
+
+namespace kestav {
+
+// "2027-03-14 02:30 0": date, 24-hour time, weekday digit (0 for Sunday);
+// empty when it cannot be written.
+using InstantText = std::array<char, 80>;
+
+struct SeasonInstants {
+  InstantText current;
+  // The Sunday after March 8 and the Sunday after November 1 of the same
+  // year, at the same time of day.
+  InstantText march;
+  InstantText november;
+};
+
+SeasonInstants seasonInstantsAt(__time64_t instant);
+
+// 0 when the instant lies from the March instant up to the November one,
+// else 1.
+std::int32_t seasonOffsetOf(const SeasonInstants& instants);
+
+}  // namespace kestav

@@ -1,0 +1,238 @@
+// The plug-in's console commands, through the real module and the host's
+// console: the test screenshot sends the chosen keys after its wait in every
+// mode, and the next capture window agrees with the capture calendar, which
+// finds the windows by ending matches.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CaptureCalendar.h"
+#include "TestSupport.h"
+
+namespace kestav::test {
+namespace {
+
+using namespace std::chrono;
+
+class CaptureCommandsTest : public LoadedPluginTest {
+ protected:
+  // Runs a console command of the plug-in with its words.
+  void run(std::vector<std::string> words) {
+    consoleLines.clear();
+    EXPECT_TRUE(session.runCommand(words));
+  }
+};
+
+TEST_F(CaptureCommandsTest, RegisteredWhileLoadedOnly) {
+  for (const char* name : {kTestCommand, kNextCommand}) {
+    ASSERT_NE(session.findCommand(name), nullptr) << name;
+    EXPECT_FALSE(session.findCommand(name)->description.empty());
+  }
+  EXPECT_FALSE(runtime.unload());
+  EXPECT_EQ(session.findCommand(kTestCommand), nullptr);
+  EXPECT_EQ(session.findCommand(kNextCommand), nullptr);
+  EXPECT_FALSE(session.runCommand({kTestCommand}));
+}
+
+TEST_F(CaptureCommandsTest, TestSendsTheChosenKeysAfterItsWaitInEveryMode) {
+  // A Wednesday noon: no mode but 1 captures a match end now.
+  setClock(utcMillis(2027, 6, 16, 12));
+  struct Button {
+    float value;
+    std::size_t events;
+    std::uint8_t firstKey;
+    const char* words;
+  };
+  const Button kButtons[] = {{0.0F, 2, 0x7B, "F12"},
+                             {1.0F, 2, 0x78, "F9"},
+                             {2.0F, 10, 0x5B, "Windows+G"},
+                             {3.0F, 2, 0x2C, "Print Screen"}};
+  for (const float mode : {0.0F, 1.0F, 2.0F, 3.5F, 4.0F}) {
+    for (const Button& button : kButtons) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", button " + std::to_string(button.value));
+      set("autoscreenshot_enabled", mode);
+      set("screenshot_button", button.value);
+      keys.events.clear();
+      run({kTestCommand, "2"});
+      ASSERT_EQ(consoleLines.size(), 1U);
+      EXPECT_EQ(consoleLines[0].rfind(std::string("Test screenshot in 2 s: ") + button.words, 0),
+                0U)
+          << consoleLines[0];
+      wait(1.999);
+      EXPECT_TRUE(keys.events.empty());
+      wait(0.001);
+      ASSERT_EQ(keys.events.size(), button.events);
+      EXPECT_EQ(keys.events[0].virtualKey, button.firstKey);
+    }
+  }
+}
+
+TEST_F(CaptureCommandsTest, TestWaitsThreeSecondsUnlessToldAndReadsTheButtonWhenTheKeysGo) {
+  run({kTestCommand});
+  EXPECT_EQ(consoleLines, std::vector<std::string>{"Test screenshot in 3 s: F12"});
+  set("screenshot_button", 1.0F);
+  wait(3.0);
+  ASSERT_EQ(keys.events.size(), 2U);
+  EXPECT_EQ(keys.events[0].virtualKey, 0x78);  // F9, the button when the keys went
+  run({kTestCommand, "0.5"});
+  EXPECT_EQ(timeouts.back(), 0.5F);
+}
+
+TEST_F(CaptureCommandsTest, TestRefusesAWaitItCannotTake) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{kTestCommand, "61"},
+                                             {kTestCommand, "-1"},
+                                             {kTestCommand, "abc"},
+                                             {kTestCommand, "nan"},
+                                             {kTestCommand, "inf"},
+                                             {kTestCommand, "3s"},
+                                             {kTestCommand, ""},
+                                             {kTestCommand, "1", "2"}}) {
+    SCOPED_TRACE(words.back());
+    run(words);
+    ASSERT_EQ(consoleLines.size(), 1U);
+    EXPECT_EQ(consoleLines[0].rfind("usage: autoscreenshot_test [SECONDS]", 0), 0U);
+  }
+  EXPECT_TRUE(timeouts.empty());
+  EXPECT_EQ(session.pendingTimeouts(), 0U);
+}
+
+TEST_F(CaptureCommandsTest, APendingTestIsDroppedAtUnload) {
+  run({kTestCommand, "5"});
+  sdk::HostSession::Dropped dropped;
+  EXPECT_FALSE(runtime.unload(&dropped));
+  EXPECT_EQ(dropped.timeouts, 1U);
+  EXPECT_FALSE(runtime.wait(10.0));
+  EXPECT_TRUE(keys.events.empty());
+}
+
+// "Tue 2027-06-15", from <chrono>.
+std::string dayText(sys_days day) {
+  static constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const year_month_day date{day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %04d-%02u-%02u", kWeekdays[weekday{day}.c_encoding()],
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
+  return text;
+}
+
+// Minutes in "2 d 3 h 12 min", "3 h" or "5 min".
+long minutesIn(const std::string& duration) {
+  static const std::regex kDuration(R"(^(?:(\d+) d)? ?(?:(\d+) h)? ?(?:(\d+) min)?$)");
+  std::smatch parts;
+  if (!std::regex_match(duration, parts, kDuration)) return -1;
+  const auto number = [&parts](int index) {
+    return parts[index].matched ? std::stol(parts[index].str()) : 0L;
+  };
+  return number(1) * 24 * 60 + number(2) * 60 + number(3);
+}
+
+// What autoscreenshot_next must say at `now`, from the calendar's windows.
+void expectNextWindow(const std::string& said, const host::CaptureCalendar& calendar,
+                      sys_seconds now) {
+  if (calendar.everyMatch) {
+    EXPECT_EQ(said.rfind("Every match end is captured", 0), 0U) << said;
+    return;
+  }
+  if (calendar.days.empty()) {
+    EXPECT_EQ(said.rfind("No match end is captured: autoscreenshot_enabled", 0), 0U) << said;
+    return;
+  }
+  const host::CaptureDay* next = nullptr;
+  for (const host::CaptureDay& day : calendar.days) {
+    if (day.day + hours{day.utcHour + 1} > now) {
+      next = &day;
+      break;
+    }
+  }
+  ASSERT_NE(next, nullptr) << "the table's instants lie within the calendar's year";
+  const sys_seconds start = next->day + hours{next->utcHour};
+  ASSERT_LE(start - now, days{8});
+
+  // The calendar's local window: "2027-03-16 Tue 04:00-04:59 EET".
+  static const std::regex kLocal(R"(^(\S+) (\S+) (\S+) \S+$)");
+  std::smatch local;
+  ASSERT_TRUE(std::regex_match(next->localWindow, local, kLocal)) << next->localWindow;
+  const std::string utcDay = dayText(next->day);
+  const std::string localDay = local[2].str() + " " + local[1].str();
+  char utcHours[32];
+  std::snprintf(utcHours, sizeof utcHours, "%02d:00-%02d:59", next->utcHour, next->utcHour);
+  const std::string window = utcDay + " " + utcHours + " UTC, " +
+                             (localDay == utcDay ? "" : localDay + " ") + local[3].str() +
+                             " local time";
+  const bool open = start <= now;
+  const std::string lead = open ? "Capture window open now: " : "Next capture window: ";
+  const std::string until = open ? ", closes in " : ", opens in ";
+  ASSERT_EQ(said.rfind(lead + window + until, 0), 0U) << said << "\nexpected " << window;
+  const seconds left = open ? start + hours{1} - now : start - now;
+  EXPECT_EQ(minutesIn(said.substr(lead.size() + window.size() + until.size())),
+            (left.count() + 59) / 60)
+      << said;
+}
+
+TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
+  // 2027's season changes: the plug-in's on 14 March and 7 November, Kyiv's
+  // daylight saving on 28 March and 31 October.
+  const sys_seconds kInstants[] = {
+      sys_days{2027y / January / 4} + 10h,             // Monday, winter
+      sys_days{2027y / March / 9} + 3h + 30min,        // Tuesday, in the winter window
+      sys_days{2027y / March / 11} + 4h,               // Thursday, just after it
+      sys_days{2027y / March / 13} + 23h + 59min,      // the eve of the March change
+      sys_days{2027y / March / 14} + 12h,              // the March change, a Sunday
+      sys_days{2027y / March / 16} + 2h + 59min,       // the first summer window's last minute
+      sys_days{2027y / March / 26} + 1h,               // Friday, before its window
+      sys_days{2027y / June / 15} + 2h + 30min + 20s,  // Tuesday, in the summer window
+      sys_days{2027y / June / 17} + 1h + 59min + 30s,  // Thursday, half a minute before it
+      sys_days{2027y / October / 29} + 12h,            // Friday, Kyiv about to change
+      sys_days{2027y / November / 4} + 2h + 10min,     // Thursday, in the last summer window
+      sys_days{2027y / November / 5} + 3h + 30min,     // Friday, after its summer window
+      sys_days{2027y / November / 6} + 12h,            // the eve of the November change
+      sys_days{2027y / November / 7} + 2h + 30min,     // the November change
+      sys_days{2027y / December / 20} + 12h,           // Monday, winter again
+  };
+  const char* const kZones[] = {"UTC", "Europe/Kyiv"};
+  const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F, 3.5F, 4.0F};
+  // The calendar loads the module itself, which has one plug-in object for
+  // the whole process: ours is unloaded meanwhile.
+  EXPECT_FALSE(runtime.unload());
+  std::map<std::pair<std::string, float>, host::CaptureCalendar> calendars;
+  for (const char* zone : kZones) {
+    for (const float mode : kModes) {
+      calendars[{zone, mode}] = host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, mode, zone);
+    }
+  }
+  ASSERT_FALSE(runtime.load(KESTAV_MODULE_PATH));
+
+  for (const char* zone : kZones) {
+    for (const float mode : kModes) {
+      const host::CaptureCalendar& calendar = calendars[{zone, mode}];
+      EXPECT_FALSE(runtime.setZone(zone));
+      set("autoscreenshot_enabled", mode);
+      for (const sys_seconds now : kInstants) {
+        SCOPED_TRACE(std::string(zone) + ", mode " + std::to_string(mode) + ", " +
+                     dayText(floor<days>(now)) + " +" +
+                     std::to_string(duration_cast<minutes>(now - floor<days>(now)).count()) +
+                     " min");
+        setClock(duration_cast<milliseconds>(now.time_since_epoch()).count());
+        run({kNextCommand});
+        ASSERT_EQ(consoleLines.size(), 1U);
+        expectNextWindow(consoleLines[0], calendar, now);
+      }
+    }
+  }
+}
+
+TEST_F(CaptureCommandsTest, NextTakesNoArguments) {
+  run({kNextCommand, "now"});
+  EXPECT_EQ(consoleLines, std::vector<std::string>{"usage: autoscreenshot_next"});
+}
+
+}  // namespace
+}  // namespace kestav::test
