@@ -126,9 +126,9 @@ class PageReader {
   void button(const std::vector<std::string_view>& fields) {
     const std::string_view line = fields[2];
     const auto first = line.find_first_not_of(' ');
-    const std::string_view command =
-        first == std::string_view::npos ? std::string_view{}
-                                        : line.substr(first, line.find(' ', first) - first);
+    const std::string_view command = first == std::string_view::npos
+                                         ? std::string_view{}
+                                         : line.substr(first, line.find(' ', first) - first);
     if (session_.findCommand(command) == nullptr) {
       return problem(cat("the button ", quoted(fields[1]), " runs ", quoted(line),
                          ", which is no command of the loaded plug-in"));
