@@ -72,7 +72,8 @@ std::string hoursText(const struct tm& first, const struct tm& last) {
 // "3 h 12 min", to the next whole minute.
 std::string durationText(__time64_t seconds) {
   const __time64_t minutes = (seconds + kMinuteSeconds - 1) / kMinuteSeconds;
-  const __time64_t days = minutes / (24 * 60);
+  constexpr __time64_t kMinutesPerDay = 1440;  // 24 hours
+  const __time64_t days = minutes / kMinutesPerDay;
   const __time64_t hours = minutes / 60 % 24;
   std::string text;
   if (days > 0) text += std::to_string(days) + " d";
@@ -103,7 +104,9 @@ std::string windowText(__time64_t start) {
 
 }  // namespace
 
-void KestavAutoScreenshot::onTestCommand(std::vector<std::string> words) {
+// The words arrive by value, as the SDK passes them.
+void KestavAutoScreenshot::onTestCommand(
+    std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
   double seconds = kDefaultTestSeconds;
   std::optional<double> given;
   if (words.size() == 2) given = parseNumber(words[1]);
@@ -124,7 +127,8 @@ void KestavAutoScreenshot::onTestCommand(std::vector<std::string> words) {
                           static_cast<float>(seconds));
 }
 
-void KestavAutoScreenshot::onNextCommand(std::vector<std::string> words) {
+void KestavAutoScreenshot::onNextCommand(
+    std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
   if (words.size() > 1) {
     cvarManager->log(std::string("usage: ") + kNextCommand);
     return;

@@ -23,7 +23,7 @@ using namespace std::chrono;
 class CaptureCommandsTest : public LoadedPluginTest {
  protected:
   // Runs a console command of the plug-in with its words.
-  void run(std::vector<std::string> words) {
+  void run(const std::vector<std::string>& words) {
     consoleLines.clear();
     EXPECT_TRUE(session.runCommand(words));
   }
@@ -128,7 +128,7 @@ long minutesIn(const std::string& duration) {
   static const std::regex kDuration(R"(^(?:(\d+) d)? ?(?:(\d+) h)? ?(?:(\d+) min)?$)");
   std::smatch parts;
   if (!std::regex_match(duration, parts, kDuration)) return -1;
-  const auto number = [&parts](int index) {
+  const auto number = [&parts](std::size_t index) {
     return parts[index].matched ? std::stol(parts[index].str()) : 0L;
   };
   return number(1) * 24 * 60 + number(2) * 60 + number(3);
