@@ -5,26 +5,22 @@
 #   kestav_settings_page(OUTPUT)   sets OUTPUT to the made file's path
 function(kestav_settings_page output)
   set(module ${PROJECT_SOURCE_DIR}/source/KestavAutoScreenshot)
-  file(READ ${module}/Settings.h header)
-  foreach(pair IN ITEMS CaptureMode:CAPTURE_MODE Delay:DELAY Button:BUTTON)
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 constant)
-    list(GET pair 1 placeholder)
-    if(NOT header MATCHES "k${constant} =[ \n]*{\"([a-z_]+)\"")
-      message(FATAL_ERROR "Settings.h has no name for k${constant}")
+  # HEADER:CONSTANT:PLACEHOLDER, the name written as `kCONSTANT = {"name"` or
+  # `kCONSTANT = "name"`: the variables in Settings.h, and the commands that
+  # the buttons run in the plug-in's main header.
+  foreach(entry IN ITEMS Settings.h:CaptureMode:CAPTURE_MODE_VARIABLE
+                         Settings.h:Delay:DELAY_VARIABLE Settings.h:Button:BUTTON_VARIABLE
+                         KestavAutoScreenshot.h:TestCommand:TEST_COMMAND
+                         KestavAutoScreenshot.h:NextCommand:NEXT_COMMAND)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 header)
+    list(GET entry 1 constant)
+    list(GET entry 2 placeholder)
+    file(READ ${module}/${header} text)
+    if(NOT text MATCHES "k${constant} =[ \n]*{?\"([a-z_]+)\"")
+      message(FATAL_ERROR "${header} has no name for k${constant}")
     endif()
-    set(KESTAV_${placeholder}_VARIABLE ${CMAKE_MATCH_1})
-  endforeach()
-  # The buttons run the plug-in's commands, named in its main header.
-  file(READ ${module}/KestavAutoScreenshot.h header)
-  foreach(pair IN ITEMS TestCommand:TEST NextCommand:NEXT)
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 constant)
-    list(GET pair 1 placeholder)
-    if(NOT header MATCHES "k${constant} = \"([a-z_]+)\"")
-      message(FATAL_ERROR "KestavAutoScreenshot.h has no name for k${constant}")
-    endif()
-    set(KESTAV_${placeholder}_COMMAND ${CMAKE_MATCH_1})
+    set(KESTAV_${placeholder} ${CMAKE_MATCH_1})
   endforeach()
   set(page ${PROJECT_BINARY_DIR}/kestavautoscreenshot.set)
   configure_file(${module}/kestavautoscreenshot.set.in ${page} @ONLY)
