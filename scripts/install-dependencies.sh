@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages, as root.
 #   install-dependencies.sh native    compiler, CMake, GoogleTest, Google Benchmark
-#   install-dependencies.sh all       also clang tools, valgrind, and for the Windows
-#                                     build in the game's ABI: clang-cl, lld-link and the
-#                                     LLVM tools (version 22), Wine's headers and DLLs,
-#                                     Wine and faketime
+#   install-dependencies.sh game      only what the game's DLL needs from Linux: CMake,
+#                                     clang-cl, lld-link and the LLVM tools (version 22),
+#                                     Wine's headers and DLLs, and git to fetch the STL
+#   install-dependencies.sh all       everything above, clang tools, valgrind, and Wine
+#                                     and faketime for the Windows tests
 set -euo pipefail
 
+game=(cmake make clang-22 lld-22 llvm-22 libwine-dev git ca-certificates)
 packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata libxml2-utils)
-if [[ "${1:-native}" == all ]]; then
-  packages+=(clang clang-format clang-tidy libclang-rt-14-dev valgrind
-             clang-22 lld-22 llvm-22 libwine-dev wine64 faketime)
-fi
+case "${1:-native}" in
+  game) packages=("${game[@]}") ;;
+  all) packages+=("${game[@]}" clang clang-format clang-tidy libclang-rt-14-dev valgrind wine64
+                  faketime) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
