@@ -124,7 +124,7 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   CaptureCalendar calendar;
   calendar.year = year;
   calendar.zone = zone;
-  calendar.pluginName = runtime.plugin()->record().pluginName;
+  calendar.pluginName = runtime.plugin()->texts().pluginName;
   calendar.mode =
       runtime.session().setVariable(kestav::kCaptureMode.name, formatNumber(mode)).value;
 

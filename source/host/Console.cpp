@@ -203,15 +203,19 @@ void Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
     check(runtime_.load(std::filesystem::path(path)));
-    const BakkesMod::Plugin::PluginInfo& record = runtime_.plugin()->record();
-    line() << "plugin loaded: " << record.pluginName << ' ' << record.pluginVersion << " ("
-           << record.className << ")\n";
+    const PluginTexts& texts = runtime_.plugin()->texts();
+    line() << "plugin loaded: " << texts.pluginName << ' ' << texts.pluginVersion << " ("
+           << texts.className << ")\n";
   } else if (action == "unload" && path.empty()) {
-    const std::string name = runtime_.plugin() ? runtime_.plugin()->record().pluginName : "";
+    if (runtime_.plugin() == nullptr) throw CommandError("no plug-in is loaded");
+    const std::string name = runtime_.plugin()->texts().pluginName;
     sdk::HostSession::Dropped dropped;
-    check(runtime_.unload(&dropped));
+    // Unloaded even when the plug-in threw on its way out; that is said
+    // after.
+    const Failure failure = runtime_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
+    check(failure);
   } else {
     throw CommandError(usage("plugin"));
   }

@@ -1,12 +1,15 @@
 // Loading a shared library and finding its symbols, on Linux and Windows.
 #include "DynamicLibrary.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #if defined(_WIN32)
 #include "Platform.h"
 #else
 #include <dlfcn.h>
+#include <link.h>
 #endif
 
 namespace kestav::host {
@@ -41,6 +44,18 @@ DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
   HMODULE module = LoadLibraryW(path.c_str());
   if (module == nullptr) throw std::runtime_error(lastErrorText(path));
   handle_ = reinterpret_cast<void*>(module);
+  // The loaded image's headers, as the system mapped them: the headers
+  // themselves, then each readable section.
+  const auto base = reinterpret_cast<std::uintptr_t>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  image_.push_back({base, base + nt->OptionalHeader.SizeOfHeaders});
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (WORD index = 0; index < nt->FileHeader.NumberOfSections; ++index, ++section) {
+    if ((section->Characteristics & IMAGE_SCN_MEM_READ) == 0) continue;
+    const std::uintptr_t begin = base + section->VirtualAddress;
+    image_.push_back({begin, begin + section->Misc.VirtualSize});
+  }
 }
 
 void* DynamicLibrary::symbol(const char* name) const noexcept {
@@ -51,9 +66,33 @@ void* DynamicLibrary::symbol(const char* name) const noexcept {
 void DynamicLibrary::close() noexcept {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
   handle_ = nullptr;
+  image_.clear();
 }
 
 #else
+
+namespace {
+struct ImageSearch {
+  const link_map* library;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readable;
+};
+
+// Collects the readable loaded segments of the library being searched for.
+int collectSegments(dl_phdr_info* info, std::size_t /*size*/, void* data) {
+  auto* search = static_cast<ImageSearch*>(data);
+  if (info->dlpi_addr != search->library->l_addr || info->dlpi_name == nullptr ||
+      std::strcmp(info->dlpi_name, search->library->l_name) != 0) {
+    return 0;
+  }
+  for (ElfW(Half) index = 0; index < info->dlpi_phnum; ++index) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[index];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_R) == 0) continue;
+    const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+    search->readable.emplace_back(begin, begin + segment.p_memsz);
+  }
+  return 1;
+}
+}  // namespace
 
 DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
   // RTLD_LOCAL keeps one module's symbols from resolving another's.
@@ -61,6 +100,12 @@ DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
   if (handle_ == nullptr) {
     const char* reason = dlerror();
     throw std::runtime_error(reason != nullptr ? reason : "unknown reason");
+  }
+  link_map* library = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &library) == 0 && library != nullptr) {
+    ImageSearch search{library, {}};
+    dl_iterate_phdr(collectSegments, &search);
+    for (const auto& [begin, end] : search.readable) image_.push_back({begin, end});
   }
 }
 
@@ -72,9 +117,33 @@ void* DynamicLibrary::symbol(const char* name) const noexcept {
 void DynamicLibrary::close() noexcept {
   if (handle_ != nullptr) dlclose(handle_);
   handle_ = nullptr;
+  image_.clear();
 }
 
 #endif
+
+const DynamicLibrary::Range* DynamicLibrary::rangeOf(std::uintptr_t address) const noexcept {
+  const auto found = std::find_if(image_.begin(), image_.end(), [address](const Range& range) {
+    return address >= range.begin && address < range.end;
+  });
+  return found == image_.end() ? nullptr : &*found;
+}
+
+bool DynamicLibrary::contains(const void* address, std::size_t length) const noexcept {
+  const auto begin = reinterpret_cast<std::uintptr_t>(address);
+  const Range* range = rangeOf(begin);
+  return range != nullptr && length <= range->end - begin;
+}
+
+std::optional<std::string> DynamicLibrary::text(const char* address, std::size_t limit) const {
+  const auto begin = reinterpret_cast<std::uintptr_t>(address);
+  const Range* range = rangeOf(begin);
+  if (range == nullptr) return std::nullopt;
+  const std::size_t readable = std::min<std::uintptr_t>(limit, range->end - begin);
+  const void* end = std::memchr(address, '\0', readable);
+  if (end == nullptr) return std::nullopt;
+  return std::string(address, static_cast<const char*>(end));
+}
 
 DynamicLibrary::~DynamicLibrary() { close(); }
 

@@ -1,8 +1,12 @@
 // Loading a shared library and finding its symbols, on Linux and Windows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kestav::host {
 
@@ -17,11 +21,28 @@ class DynamicLibrary {
   // The address of an exported symbol, or null.
   [[nodiscard]] void* symbol(const char* name) const noexcept;
 
+  // True when the `length` bytes at `address` lie in one readable part of
+  // the library's image, so that reading them cannot fault.
+  [[nodiscard]] bool contains(const void* address, std::size_t length) const noexcept;
+  // The NUL-terminated text at `address`, read only inside the image: nothing
+  // when it starts outside it or has no end within `limit` bytes there.
+  [[nodiscard]] std::optional<std::string> text(const char* address,
+                                                std::size_t limit) const;
+
   // Unloads now; the destructor then does nothing.
   void close() noexcept;
 
  private:
+  // A readable part of the image: [begin, end) in the process's memory.
+  struct Range {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+  };
+  // The range holding `address`, or null.
+  [[nodiscard]] const Range* rangeOf(std::uintptr_t address) const noexcept;
+
   void* handle_ = nullptr;
+  std::vector<Range> image_;
 };
 
 }  // namespace kestav::host

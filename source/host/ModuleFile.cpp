@@ -7,10 +7,17 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#include "Platform.h"
+#else
+#include <stdlib.h>
+#endif
 
 namespace kestav::host {
 namespace {
@@ -259,8 +266,9 @@ std::optional<std::string> checkPe(FileBytes& file, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> moduleFileProblem(const std::filesystem::path& path) {
-  const std::string name = path.string();
+std::optional<std::string> moduleFileProblem(const std::filesystem::path& path,
+                                             const std::string& givenName) {
+  const std::string name = givenName.empty() ? path.string() : givenName;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::exists(status)) return "no plug-in module at " + name;
@@ -278,6 +286,64 @@ std::optional<std::string> moduleFileProblem(const std::filesystem::path& path) 
 #else
   return checkElf(file, name);
 #endif
+}
+
+namespace {
+
+// A new folder that only this user may write, under the system's temporary
+// folder.
+std::filesystem::path newPrivateFolder() {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+#if defined(_WIN32)
+  // The user's own temporary folder is private already.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        base / ("kestav-module-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) return folder;
+  }
+  throw LoadError("cannot make a folder for a private copy in " + base.string());
+#else
+  std::string pattern = (base / "kestav-module-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw LoadError("cannot make a folder for a private copy in " + base.string());
+  }
+  return pattern;
+#endif
+}
+
+}  // namespace
+
+ModuleCopy::ModuleCopy(const std::filesystem::path& original)
+    : folder_(std::filesystem::absolute(newPrivateFolder())), path_(folder_ / original.filename()) {
+  std::ifstream in(original, std::ios::binary);
+  std::ofstream out(path_, std::ios::binary);
+  std::string block(std::size_t{1} << 16, '\0');
+  std::uint64_t copied = 0;
+  while (in && out) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    copied += static_cast<std::uint64_t>(in.gcount());
+    if (copied > kLargestModule) break;
+    out.write(block.data(), in.gcount());
+  }
+  const bool read = in.eof() && !in.bad();
+  out.close();
+  if (!read || !out || copied > kLargestModule) {
+    remove();
+    throw LoadError(copied > kLargestModule
+                                 ? original.string() + " is too large to be a plug-in module"
+                                 : "cannot copy " + original.string());
+  }
+}
+
+ModuleCopy::~ModuleCopy() { remove(); }
+
+void ModuleCopy::remove() noexcept {
+  if (folder_.empty()) return;
+  std::error_code error;
+  std::filesystem::remove_all(folder_, error);
+  folder_.clear();
 }
 
 }  // namespace kestav::host

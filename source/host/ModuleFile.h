@@ -1,18 +1,50 @@
-// What the host checks of a module file before the system's loader sees it:
-// the loader trusts its input, and a damaged file can bring the host down.
+// What the host checks of a module file before the system's loader sees it
+// (the loader trusts its input, and a damaged file can bring the host down),
+// and the private copy the host loads.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace kestav::host {
 
-// Why the file at `path` cannot be a module this host may load, or nothing.
+// Why a module could not be loaded, in words for the user.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Why the file at `path` cannot be a module this host may load, or nothing;
+// `name` is how the reasons call it (the path itself when empty).
 // Only regular files qualify; their header must be a 64-bit shared library
 // (ELF) or DLL (PE) for the host's processor whose program headers, segments
 // and sections all lie within the file; and a module built with the
 // sanitizers is refused by a host built without them.
-std::optional<std::string> moduleFileProblem(const std::filesystem::path& path);
+std::optional<std::string> moduleFileProblem(const std::filesystem::path& path,
+                                             const std::string& name = {});
+
+// A private copy of a module file, in a folder of its own that only this
+// user may write, removed with the copy. The host loads the copy, so that a
+// module rebuilt, overwritten or cut short in place while it is loaded
+// cannot change the code the host is running.
+class ModuleCopy {
+ public:
+  // Copies `original` (a regular file of at most a plug-in's size); throws
+  // LoadError with the reason when it cannot.
+  explicit ModuleCopy(const std::filesystem::path& original);
+  ~ModuleCopy();
+  ModuleCopy(const ModuleCopy&) = delete;
+  ModuleCopy& operator=(const ModuleCopy&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+  // Removes the copy and its folder now; the destructor then does nothing.
+  void remove() noexcept;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+};
 
 }  // namespace kestav::host

@@ -1,30 +1,14 @@
 // Loads a plug-in module, checks its record, and runs the plug-in's life.
 #include "PluginLoader.h"
 
-#include "ModuleFile.h"
-
 #include <cstddef>
+#include <exception>
 #include <optional>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace kestav::host {
 namespace {
-
-std::filesystem::path absoluteModulePath(const std::filesystem::path& path) {
-  if (std::optional<std::string> problem = moduleFileProblem(path)) throw LoadError(*problem);
-  // A bare name would send the loader searching the library path.
-  std::error_code error;
-  return std::filesystem::absolute(path, error);
-}
-
-DynamicLibrary openLibrary(const std::filesystem::path& path) {
-  try {
-    return DynamicLibrary(path);
-  } catch (const std::runtime_error& error) {
-    throw LoadError("cannot load " + path.string() + ": " + error.what());
-  }
-}
 
 using BakkesMod::Plugin::PluginInfo;
 
@@ -40,30 +24,81 @@ static_assert(offsetof(PluginInfo, initializeFunc) == 48);
 static_assert(offsetof(PluginInfo, delFunc) == 56);
 static_assert(sizeof(PluginInfo) == 64);
 
-void checkRecord(const PluginInfo& record, const std::string& where) {
-  if (record.apiBuildVersion != BAKKESMOD_PLUGIN_API_VERSION) {
-    throw LoadError(where + " was built for SDK version " + std::to_string(record.apiBuildVersion) +
-                    ", this host speaks " + std::to_string(BAKKESMOD_PLUGIN_API_VERSION));
-  }
-  if (record.className == nullptr || record.pluginName == nullptr ||
-      record.pluginVersion == nullptr || record.fileName == nullptr) {
-    throw LoadError(where + " has an incomplete 'exports' record: a text is missing");
-  }
-  if (record.initializeFunc == nullptr || record.delFunc == nullptr) {
-    throw LoadError(where + " has an incomplete 'exports' record: an entry point is missing");
+// The file the host will load: checked, then copied, and the copy checked
+// again, since the copy is what the system reads.
+std::filesystem::path checkedOriginal(const std::filesystem::path& path) {
+  if (std::optional<std::string> problem = moduleFileProblem(path)) throw LoadError(*problem);
+  return path;
+}
+
+// Runs a call into the plug-in: what it threw, in words, or nothing. The
+// words are copied at once, while the code behind what() is still loaded.
+template <typename Call>
+std::optional<std::string> pluginFault(const char* call, Call&& run) {
+  try {
+    std::forward<Call>(run)();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return std::string(call) + " failed: " + error.what();
+  } catch (...) {
+    return std::string(call) + " failed (unknown exception)";
   }
 }
 
 }  // namespace
 
 PluginModule::PluginModule(const std::filesystem::path& path)
-    : path_(absoluteModulePath(path)), library_(openLibrary(path_)) {
-  const std::string where = path_.filename().string();
+    : name_(path.filename().string()), copy_(checkedOriginal(path)), library_([&] {
+        if (std::optional<std::string> problem = moduleFileProblem(copy_.path(), path.string())) {
+          throw LoadError(*problem);
+        }
+        try {
+          return DynamicLibrary(copy_.path());
+        } catch (const std::runtime_error& error) {
+          // The system names the file it read: the copy, which the user
+          // never saw.
+          std::string reason = error.what();
+          const std::string copied = copy_.path().string();
+          for (auto at = reason.find(copied); at != std::string::npos;
+               at = reason.find(copied, at)) {
+            reason.replace(at, copied.size(), path.string());
+          }
+          throw LoadError("cannot load " + path.string() + ": " + reason);
+        }
+      }()) {
+  const std::string& where = name_;
   record_ = static_cast<const PluginInfo*>(library_.symbol("exports"));
   if (record_ == nullptr) {
     throw LoadError(where + " is not a plug-in module: it exports no 'exports' record");
   }
-  checkRecord(*record_, where);
+  if (!library_.contains(record_, sizeof(PluginInfo))) {
+    throw LoadError(where + " has a damaged 'exports' record: it lies outside the module");
+  }
+  if (record_->apiBuildVersion != BAKKESMOD_PLUGIN_API_VERSION) {
+    throw LoadError(where + " was built for SDK version " +
+                    std::to_string(record_->apiBuildVersion) + ", this host speaks " +
+                    std::to_string(BAKKESMOD_PLUGIN_API_VERSION));
+  }
+  // Each text must lie in the module and end there, within a sane length.
+  const auto text = [&](const char* address, const char* what) {
+    if (address == nullptr) {
+      throw LoadError(where + " has an incomplete 'exports' record: its " + what + " is missing");
+    }
+    std::optional<std::string> copied = library_.text(address, kLongestText);
+    if (!copied) {
+      throw LoadError(where + " has a damaged 'exports' record: its " + what +
+                      (library_.contains(address, 1)
+                           ? " does not end within " + std::to_string(kLongestText) + " bytes"
+                           : " points outside the module"));
+    }
+    return std::move(*copied);
+  };
+  texts_ = {text(record_->fileName, "file name"), text(record_->className, "class name"),
+            text(record_->pluginName, "plug-in name"),
+            text(record_->pluginVersion, "plug-in version")};
+  if (record_->initializeFunc == nullptr || record_->delFunc == nullptr) {
+    throw LoadError(where + " has an incomplete 'exports' record: an entry point is missing");
+  }
   getPlugin_ = reinterpret_cast<std::uintptr_t (*)()>(library_.symbol("getPlugin"));
   deleteMe_ = reinterpret_cast<void (*)()>(library_.symbol("deleteMe"));
   if (getPlugin_ == nullptr || deleteMe_ == nullptr) {
@@ -73,45 +108,74 @@ PluginModule::PluginModule(const std::filesystem::path& path)
     throw LoadError(where +
                     " has an 'exports' record whose entries are not getPlugin and deleteMe");
   }
+  // An exported name may stand for any address at all.
+  if (!library_.contains(reinterpret_cast<const void*>(getPlugin_), 1) ||
+      !library_.contains(reinterpret_cast<const void*>(deleteMe_), 1)) {
+    throw LoadError(where + " is damaged: its getPlugin or deleteMe lies outside the module");
+  }
 }
 
 PluginHandle* PluginModule::getPlugin() const {
-  // The module hands its handle over as an address in an integer.
-  return reinterpret_cast<PluginHandle*>(getPlugin_());  // NOLINT(performance-no-int-to-ptr)
+  std::uintptr_t address = 0;
+  if (std::optional<std::string> fault = pluginFault("getPlugin", [&] { address = getPlugin_(); })) {
+    throw LoadError(name_ + ": " + *fault);
+  }
+  // The module hands its handle over as an address in an integer, which
+  // must be its own static handle.
+  auto* handle = reinterpret_cast<PluginHandle*>(address);  // NOLINT(performance-no-int-to-ptr)
+  if (handle != nullptr && !library_.contains(handle, sizeof(PluginHandle))) {
+    throw LoadError(name_ + ": getPlugin returned an address outside the module");
+  }
+  return handle;
 }
 
 void PluginModule::deleteMe() const { deleteMe_(); }
 
+void PluginModule::close() noexcept {
+  library_.close();
+  copy_.remove();
+}
+
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session)
     : session_(session), module_(path) {
   const PluginHandle* handle = module_.getPlugin();
-  if (handle == nullptr || !*handle) {
-    throw LoadError(module_.path().filename().string() + " created no plug-in object");
-  }
+  if (handle == nullptr || !*handle) throw LoadError(module_.name() + " created no plug-in object");
   plugin_ = *handle;
   id_ = session_.newPluginId();
   plugin_->cvarManager = session_.makeCvarManager(id_);
   plugin_->gameWrapper = session_.makeGameWrapper(id_);
-  try {
-    plugin_->onLoad();
-  } catch (...) {
+  if (std::optional<std::string> fault = pluginFault("onLoad", [this] { plugin_->onLoad(); })) {
+    // Nothing it set up may outlive it: a hook left behind would call into
+    // the unloaded module.
     session_.dropPlugin(id_);
     plugin_.reset();
-    module_.deleteMe();
-    throw;
+    std::string reason = module_.name() + ": " + *fault;
+    if (std::optional<std::string> more = pluginFault("deleteMe", [this] { module_.deleteMe(); })) {
+      reason += "; " + *more;
+    }
+    throw LoadError(reason);
   }
 }
 
 LoadedPlugin::~LoadedPlugin() { unload(); }
 
-sdk::HostSession::Dropped LoadedPlugin::unload() {
-  if (!plugin_) return {};
-  plugin_->onUnload();
-  const sdk::HostSession::Dropped dropped = session_.dropPlugin(id_);
+LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
+  Unloaded result;
+  if (!plugin_) return result;
+  std::vector<std::string> faults;
+  if (std::optional<std::string> fault = pluginFault("onUnload", [this] { plugin_->onUnload(); })) {
+    faults.push_back(std::move(*fault));
+  }
+  result.dropped = session_.dropPlugin(id_);
   plugin_.reset();
-  module_.deleteMe();
+  if (std::optional<std::string> fault = pluginFault("deleteMe", [this] { module_.deleteMe(); })) {
+    faults.push_back(std::move(*fault));
+  }
   module_.close();
-  return dropped;
+  for (const std::string& fault : faults) {
+    result.fault += (result.fault.empty() ? "" : "; ") + fault;
+  }
+  return result;
 }
 
 }  // namespace kestav::host

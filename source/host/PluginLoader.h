@@ -1,48 +1,65 @@
 // Loads a plug-in module, checks its record, and runs the plug-in's life in a
 // host session: create, fill the SDK handles, onLoad ... onUnload, drop.
+// The host is where a plug-in is tried before it goes into the game, so a
+// plug-in that throws, or a record that points anywhere, is reported and
+// survived.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "DynamicLibrary.h"
+#include "ModuleFile.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
 
-// Why a module could not be loaded, in words for the user.
-class LoadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 using PluginHandle = std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin>;
 
-// An open, checked module, before any plug-in object exists.
+// The texts of a module's record, copied out of the module once checked.
+struct PluginTexts {
+  std::string fileName;
+  std::string className;
+  std::string pluginName;
+  std::string pluginVersion;
+};
+
+// An open, checked module, before any plug-in object exists. The system
+// loads a private copy of the file (see ModuleCopy).
 class PluginModule {
  public:
+  // The longest text a record may hold, its end included.
+  static constexpr std::size_t kLongestText = 256;
+
   // Throws LoadError when the file is missing, is not a library, or is not a
   // plug-in module this host can drive.
   explicit PluginModule(const std::filesystem::path& path);
 
   [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept { return *record_; }
-  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
-  // The module's own shared handle, through getPlugin; borrowed until unload.
+  [[nodiscard]] const PluginTexts& texts() const noexcept { return texts_; }
+  // The file's name, for messages.
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
+  // The private copy the system loaded (gone once closed).
+  [[nodiscard]] const std::filesystem::path& loadedFrom() const noexcept { return copy_.path(); }
+  // The module's own shared handle, through getPlugin; borrowed until
+  // unload. Throws LoadError when getPlugin throws or returns an address
+  // outside the module.
   [[nodiscard]] PluginHandle* getPlugin() const;
   void deleteMe() const;
   [[nodiscard]] void* symbol(const char* name) const noexcept { return library_.symbol(name); }
-  // Unloads the library, running its static clean-up.
-  void close() noexcept { library_.close(); }
+  // Unloads the library, running its static clean-up, and removes the copy.
+  void close() noexcept;
 
  private:
-  std::filesystem::path path_;
+  std::string name_;
+  ModuleCopy copy_;
   DynamicLibrary library_;
   const BakkesMod::Plugin::PluginInfo* record_ = nullptr;
+  PluginTexts texts_;
   std::uintptr_t (*getPlugin_)() = nullptr;
   void (*deleteMe_)() = nullptr;
 };
@@ -50,21 +67,29 @@ class PluginModule {
 // A plug-in loaded into a session. Unloads itself when destroyed.
 class LoadedPlugin {
  public:
-  // Loads the module, creates the plug-in, fills its handles and calls onLoad.
+  // What an unload did.
+  struct Unloaded {
+    sdk::HostSession::Dropped dropped;
+    // What the plug-in threw on its way out, in words; empty when nothing.
+    std::string fault;
+  };
+
+  // Loads the module, creates the plug-in, fills its handles and calls
+  // onLoad. When onLoad throws, everything the plug-in set up is dropped and
+  // LoadError says what it threw.
   LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session);
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
-  // onUnload, drop the plug-in's hooks and pending timeouts, release the
-  // host's reference, deleteMe, unload the library. Returns what was dropped.
-  sdk::HostSession::Dropped unload();
+  // onUnload, drop the plug-in's hooks, commands and pending timeouts,
+  // release the host's reference, deleteMe, unload the library. Always
+  // finishes, whatever the plug-in throws on the way.
+  Unloaded unload() noexcept;
 
   [[nodiscard]] bool loaded() const noexcept { return plugin_ != nullptr; }
-  [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept {
-    return module_.record();
-  }
-  [[nodiscard]] const std::filesystem::path& path() const noexcept { return module_.path(); }
+  [[nodiscard]] const PluginTexts& texts() const noexcept { return module_.texts(); }
+  [[nodiscard]] const PluginModule& module() const noexcept { return module_; }
   // The plug-in object; null after unload. Borrowed.
   [[nodiscard]] BakkesMod::Plugin::BakkesModPlugin* object() const noexcept {
     return plugin_.get();

@@ -67,9 +67,11 @@ Failure Runtime::load(const std::filesystem::path& path) {
 
 Failure Runtime::unload(sdk::HostSession::Dropped* dropped) {
   if (!plugin_) return "no plug-in is loaded";
-  const sdk::HostSession::Dropped result = plugin_->unload();
+  const LoadedPlugin::Unloaded result = plugin_->unload();
+  const std::string name = plugin_->module().name();
   plugin_.reset();
-  if (dropped != nullptr) *dropped = result;
+  if (dropped != nullptr) *dropped = result.dropped;
+  if (!result.fault.empty()) return name + ": " + result.fault + " (unloaded all the same)";
   return std::nullopt;
 }
 

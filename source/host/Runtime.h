@@ -37,7 +37,8 @@ class RuntimeObserver {
 };
 
 // The outcome of an operation: nothing on success, else the reason in words
-// for the user. A failed operation leaves the runtime as it was.
+// for the user. A failed operation leaves the runtime as it was, but for an
+// unload, which always finishes.
 using Failure = std::optional<std::string>;
 
 class Runtime final : private sdk::HostObserver {
@@ -62,7 +63,8 @@ class Runtime final : private sdk::HostObserver {
   // fills its handles and calls onLoad.
   Failure load(const std::filesystem::path& path = {});
   // onUnload, drop its hooks and pending timeouts, destroy it, unload the
-  // library. Says what was dropped.
+  // library. Says what was dropped. The unload always finishes; when the
+  // plug-in threw on its way out, the failure says what.
   Failure unload(sdk::HostSession::Dropped* dropped = nullptr);
   // The loaded plug-in, or null. Borrowed until unload.
   [[nodiscard]] LoadedPlugin* plugin() noexcept { return plugin_.get(); }

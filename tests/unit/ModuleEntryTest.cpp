@@ -181,9 +181,12 @@ TEST_F(SingletonTest, HostCopyKeepsTheObjectAliveAfterDeleteMe) {
 
 TEST_F(SingletonTest, UnloadDropsTheReferenceTheHandleStillHolds) {
   watch.attachTo(*module.getPlugin()->get());
+  // The host loads a private copy of the file; that is the one to ask for.
+  const std::string loaded = module.loadedFrom().string();
+  ASSERT_TRUE(moduleStillLoaded(loaded.c_str()));
   module.close();
   EXPECT_EQ(watch.destroyed(), 1);
-  EXPECT_FALSE(moduleStillLoaded(KESTAV_MODULE_PATH))
+  EXPECT_FALSE(moduleStillLoaded(loaded.c_str()))
       << "the module stayed in memory, so its clean-up never ran";
 }
 
