@@ -27,4 +27,4 @@
   }
 
 // A plug-in that does nothing.
-class Quiet : public BakkesMod::Plugin::BakkesModPlugin {};
+class Quiet final : public BakkesMod::Plugin::BakkesModPlugin {};

@@ -6,7 +6,7 @@
 
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
-class HooksThenThrows : public BakkesMod::Plugin::BakkesModPlugin {
+class HooksThenThrows final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
   void onLoad() override {
     gameWrapper->HookEvent("Function Fixture.Hooked", [this](std::string) { ++calls; });

@@ -1,7 +1,7 @@
 // A plug-in whose onLoad throws something that is not a std::exception.
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
-class ThrowsNumber : public BakkesMod::Plugin::BakkesModPlugin {
+class ThrowsNumber final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
   void onLoad() override { throw 42; }
 };

@@ -5,7 +5,7 @@
 
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
-class ThrowsOnUnload : public BakkesMod::Plugin::BakkesModPlugin {
+class ThrowsOnUnload final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
   void onLoad() override {
     gameWrapper->HookEvent("Function Fixture.Hooked", [](std::string) {});

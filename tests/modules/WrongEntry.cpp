@@ -3,5 +3,10 @@
 #include "FixtureModule.h"
 
 FIXTURE_ENTRIES(Quiet)
-static uintptr_t another() { return getPlugin(); }
+// Counts its calls, so that no linker folds it into getPlugin.
+static int anotherCalls = 0;
+static uintptr_t another() {
+  ++anotherCalls;
+  return getPlugin();
+}
 FIXTURE_RECORD(BAKKESMOD_PLUGIN_API_VERSION, "Quiet", "Wrong entry", &another, &deleteMe)

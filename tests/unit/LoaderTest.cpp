@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,51 @@ void writeChangedModule(const std::filesystem::path& path,
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A little-endian field of a module's bytes.
+template <typename T>
+T field(const std::string& bytes, std::size_t at) {
+  T value{};
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+template <typename T>
+void setField(std::string& bytes, std::size_t at, T value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+#if defined(_WIN32)
+// The offset of the section header `index` of a DLL, and of its optional
+// header.
+std::size_t optionalHeader(const std::string& bytes) {
+  return field<std::uint32_t>(bytes, 0x3C) + std::size_t{24};
+}
+std::size_t sectionHeader(const std::string& bytes, std::size_t index) {
+  const std::size_t optionalSize = field<std::uint16_t>(bytes, optionalHeader(bytes) - 4);
+  return optionalHeader(bytes) + optionalSize + 40 * index;
+}
+#else
+// The offsets of a library's program headers of `type`, in order.
+std::vector<std::size_t> programHeaders(const std::string& bytes, std::uint32_t type) {
+  std::vector<std::size_t> found;
+  const auto table = field<std::uint64_t>(bytes, 32);
+  for (std::size_t index = 0; index < field<std::uint16_t>(bytes, 56); ++index) {
+    const std::size_t at = table + 56 * index;
+    if (field<std::uint32_t>(bytes, at) == type) found.push_back(at);
+  }
+  return found;
+}
+
+// The offset of a library's first dynamic entry tagged `tag`.
+std::size_t dynamicEntry(const std::string& bytes, std::int64_t tag) {
+  const auto dynamic = field<std::uint64_t>(bytes, programHeaders(bytes, 2).at(0) + 8);
+  for (std::size_t at = dynamic; field<std::int64_t>(bytes, at) != 0; at += 16) {
+    if (field<std::int64_t>(bytes, at) == tag) return at;
+  }
+  throw std::runtime_error("no dynamic entry " + std::to_string(tag));
+}
+#endif
+
 TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() /
@@ -135,9 +183,69 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
         bytes[static_cast<std::size_t>(peHeader) + 5] = '\x01';
       },
       "not a 64-bit");
+  // Damage the system's loader would follow into memory that is not the
+  // module's.
+  damaged(
+      "overlapping-sections.dll",
+      [](std::string& bytes) {
+        setField(bytes, sectionHeader(bytes, 1) + 12,
+                 field<std::uint32_t>(bytes, sectionHeader(bytes, 0) + 12));
+      },
+      "is damaged: two sections overlap in memory");
+  damaged(
+      "image-too-small.dll",
+      [](std::string& bytes) { setField<std::uint32_t>(bytes, optionalHeader(bytes) + 56, 0x1000); },
+      "is damaged: a section lies past the end of its image");
+  damaged(
+      "imports-outside.dll",
+      [](std::string& bytes) {
+        setField<std::uint32_t>(bytes, optionalHeader(bytes) + 120, 0x7FFF0000);
+      },
+      "is damaged: its import table lies outside its image");
 #else
   damaged(
       "32-bit.so", [](std::string& bytes) { bytes[4] = 1; }, "is a 32-bit library");
+  // Damage the system's loader would follow into memory that is not the
+  // module's.
+  damaged(
+      "dynamic-outside-loads.so",
+      [](std::string& bytes) {
+        setField<std::uint64_t>(bytes, programHeaders(bytes, 2).at(0) + 16, 0x700000000000);
+      },
+      "is damaged: its dynamic section lies in no loadable segment");
+  damaged(
+      "needed-past-strings.so",
+      [](std::string& bytes) {
+        const auto stringsSize = field<std::uint64_t>(bytes, dynamicEntry(bytes, 10) + 8);
+        setField<std::uint64_t>(bytes, dynamicEntry(bytes, 1) + 8, stringsSize + 4096);
+      },
+      "is damaged: a library name lies past the end of its string table");
+  damaged(
+      "overlapping-loads.so",
+      [](std::string& bytes) {
+        const std::vector<std::size_t> loads = programHeaders(bytes, 1);
+        setField(bytes, loads.at(1) + 16, field<std::uint64_t>(bytes, loads.at(0) + 16));
+      },
+      "is damaged: two loadable segments overlap");
+  damaged(
+      "huge-relro.so",
+      [](std::string& bytes) {
+        setField<std::uint64_t>(bytes, programHeaders(bytes, 0x6474E552).at(0) + 40, 1ULL << 40);
+      },
+      "is damaged: its read-only-after-relocation region lies outside its loadable segments");
+  // Cut short inside its last loadable segment, with no section headers
+  // that would give it away first.
+  damaged(
+      "cut-short-without-sections.so",
+      [](std::string& bytes) {
+        setField<std::uint64_t>(bytes, 40, 0);
+        setField<std::uint16_t>(bytes, 60, 0);
+        setField<std::uint16_t>(bytes, 62, 0);
+        const std::size_t last = programHeaders(bytes, 1).back();
+        bytes.resize(field<std::uint64_t>(bytes, last + 8) + field<std::uint64_t>(bytes, last + 32) -
+                     100);
+      },
+      "is damaged: a segment lies past the end of the file");
   // A module that needs a sanitizer's runtime ends a host without it.
   damaged(
       "needs-asan.so",
