@@ -121,11 +121,23 @@ int run(const std::vector<std::string>& arguments) {
   }
   kestav::host::Runtime runtime;
   kestav::host::Console console(runtime, std::cout, std::cerr);
+  int status = 0;
   if (arguments.empty()) {
     std::istringstream demo{std::string(kestav::host::demoScript())};
-    return console.run(demo, "<demo>", false) ? 0 : 1;
+    status = console.run(demo, "<demo>", false) ? 0 : 1;
+  } else {
+    status = runArguments(console, arguments);
   }
-  return runArguments(console, arguments);
+  // A plug-in still loaded is unloaded here, where what it throws on its
+  // way out can be said.
+  if (runtime.plugin() != nullptr) {
+    if (const kestav::host::Failure failure = runtime.unload()) {
+      std::cout.flush();
+      std::cerr << "kestav-host: error: " << *failure << '\n';
+      status = status == 0 ? 1 : status;
+    }
+  }
+  return status;
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+# kestav-host given modules that misbehave: each run says what is wrong,
+# ends with a status below 128 (no crash, no abort), and goes on to the next
+# command.
+#   -DHOST=path -DMODULES=folder of the misbehaving modules -DSUFFIX=.so|.dll
+#   -DWORK=scratch folder [-DEMULATOR=wrapper]
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+# Runs the host with the -c commands in the list `commands` from the
+# modules' folder, and checks the status and that both streams match.
+function(check name expected_status stderr_regex stdout_regex)
+  set(arguments "")
+  foreach(command IN LISTS ARGN)
+    list(APPEND arguments -c "${command}")
+  endforeach()
+  execute_process(COMMAND ${EMULATOR} ${HOST} ${arguments} WORKING_DIRECTORY ${MODULES}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r" "" out "${out}")
+  string(REPLACE "\r" "" err "${err}")
+  if(NOT status EQUAL expected_status)
+    message(SEND_ERROR "${name}: status ${status}, expected ${expected_status}\n${out}\n${err}")
+  elseif(NOT err MATCHES "${stderr_regex}")
+    message(SEND_ERROR "${name}: standard error does not match /${stderr_regex}/:\n${err}")
+  elseif(NOT out MATCHES "${stdout_regex}")
+    message(SEND_ERROR "${name}: standard output does not match /${stdout_regex}/:\n${out}")
+  endif()
+endfunction()
+
+# MODULE | what standard error says
+set(refused
+  "OtherSdkVersion|was built for SDK version 94, this host speaks 95"
+  "MissingText|its class name is missing"
+  "MissingEntry|an entry point is missing"
+  "WrongEntry|whose entries are not getPlugin and deleteMe"
+  "NoObject|created no plug-in object"
+  "NameOutsideImage|its plug-in name points outside the module"
+  "NameWithoutEnd|its plug-in name does not end within 256 bytes"
+  "HandleOutsideImage|getPlugin returned an address outside the module"
+  "ThrowsNumberOnLoad|onLoad failed \\(unknown exception\\)"
+  "HooksThenThrows|onLoad failed: the settings file is missing")
+foreach(case IN LISTS refused)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 module)
+  list(GET fields 1 message)
+  # Nothing of it is left: no hook, no command, no timeout.
+  check(${module} 1
+        "^-c:1: error: ${module}${SUFFIX}[: ][^\n]*${message}\n-c:4: error: unknown command [^\n]*'fixture_command'[^\n]*\n$"
+        "(^|\n)after\n[^\n]* event: Function Fixture.Hooked \\(nothing hooked\\)\n$"
+        "plugin load ${module}${SUFFIX}" "echo after"
+        "event Function Fixture.Hooked" "fixture_command" "wait 5")
+endforeach()
+
+# Unloaded all the same, whenever it is unloaded: by command, and at the end.
+foreach(case IN ITEMS "ThrowsOnUnload|onUnload failed: cannot save the settings"
+                      "ThrowsInDeleteMe|deleteMe failed \\(unknown exception\\)")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 module)
+  list(GET fields 1 message)
+  set(fault "${module}${SUFFIX}: ${message} \\(unloaded all the same\\)")
+  check(${module}-unload 1 "^-c:2: error: ${fault}\nkestav-host: error: ${fault}\n$"
+        "plugin unloaded: [^\n]*\nafter\n.*plugin loaded: "
+        "plugin load ${module}${SUFFIX}" "plugin unload" "echo after"
+        "plugin load ${module}${SUFFIX}")
+endforeach()
+
+# The calendar loads the module beside the host: a copy of the host with
+# the number-throwing module in the plug-in's place.
+if(CALENDAR)
+  get_filename_component(bin ${HOST} DIRECTORY)
+  file(GLOB libraries ${bin}/*${SUFFIX})
+  file(COPY ${HOST} ${libraries} DESTINATION ${WORK}/calendar)
+  file(COPY_FILE ${MODULES}/ThrowsNumberOnLoad${SUFFIX}
+       ${WORK}/calendar/KestavAutoScreenshot${SUFFIX})
+  get_filename_component(host_name ${HOST} NAME)
+  execute_process(COMMAND ${WORK}/calendar/${host_name} calendar --year 2027
+                  RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+  if(NOT status EQUAL 1 OR NOT err MATCHES "onLoad failed \\(unknown exception\\)")
+    message(SEND_ERROR "calendar: status ${status}, expected 1 and the onLoad failure:\n${err}")
+  endif()
+endif()
