@@ -9,14 +9,14 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-# Runs the host with the -c commands in the list `commands` from the
-# modules' folder, and checks the status and that both streams match.
+# Runs the host on a script of the commands that follow, from the modules'
+# folder, and checks the status and that both streams match; standard error
+# with "SCRIPT" standing for the script's name.
 function(check name expected_status stderr_regex stdout_regex)
-  set(arguments "")
-  foreach(command IN LISTS ARGN)
-    list(APPEND arguments -c "${command}")
-  endforeach()
-  execute_process(COMMAND ${EMULATOR} ${HOST} ${arguments} WORKING_DIRECTORY ${MODULES}
+  list(JOIN ARGN "\n" commands)
+  file(WRITE ${WORK}/${name}.script "${commands}\n")
+  string(REPLACE "SCRIPT" "[^\n]*${name}[.]script" stderr_regex "${stderr_regex}")
+  execute_process(COMMAND ${EMULATOR} ${HOST} ${WORK}/${name}.script WORKING_DIRECTORY ${MODULES}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REPLACE "\r" "" out "${out}")
   string(REPLACE "\r" "" err "${err}")
@@ -47,7 +47,7 @@ foreach(case IN LISTS refused)
   list(GET fields 1 message)
   # Nothing of it is left: no hook, no command, no timeout.
   check(${module} 1
-        "^-c:1: error: ${module}${SUFFIX}[: ][^\n]*${message}\n-c:4: error: unknown command [^\n]*'fixture_command'[^\n]*\n$"
+        "^SCRIPT:1: error: ${module}${SUFFIX}[: ][^\n]*${message}\nSCRIPT:4: error: unknown command [^\n]*'fixture_command'[^\n]*\n$"
         "(^|\n)after\n[^\n]* event: Function Fixture.Hooked \\(nothing hooked\\)\n$"
         "plugin load ${module}${SUFFIX}" "echo after"
         "event Function Fixture.Hooked" "fixture_command" "wait 5")
@@ -60,7 +60,7 @@ foreach(case IN ITEMS "ThrowsOnUnload|onUnload failed: cannot save the settings"
   list(GET fields 0 module)
   list(GET fields 1 message)
   set(fault "${module}${SUFFIX}: ${message} \\(unloaded all the same\\)")
-  check(${module}-unload 1 "^-c:2: error: ${fault}\nkestav-host: error: ${fault}\n$"
+  check(${module}-unload 1 "^SCRIPT:2: error: ${fault}\nkestav-host: error: ${fault}\n$"
         "plugin unloaded: [^\n]*\nafter\n.*plugin loaded: "
         "plugin load ${module}${SUFFIX}" "plugin unload" "echo after"
         "plugin load ${module}${SUFFIX}")
