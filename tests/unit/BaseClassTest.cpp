@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModuleSupport.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
 
@@ -45,9 +46,22 @@ TEST_F(BaseClassTest, DefaultObjectHasEmptyHandlesAndDoesNothingOnLoadOrUnload) 
   BakkesModPlugin plugin;
   EXPECT_FALSE(plugin.cvarManager);
   EXPECT_FALSE(plugin.gameWrapper);
+  // Connected to the session as a host connects it, and watched: onLoad and
+  // onUnload leave no trace there.
+  RecordingObserver observer;
+  session.setObserver(&observer);
+  fill(plugin, "a");
   plugin.onLoad();
   plugin.onUnload();
-  EXPECT_EQ(session.variables().size(), 0U);
+  session.setObserver(nullptr);
+  EXPECT_TRUE(observer.steps.empty());
+  EXPECT_TRUE(observer.consoleLines.empty());
+  EXPECT_TRUE(observer.timeouts.empty());
+  EXPECT_TRUE(session.variables().empty());
+  EXPECT_TRUE(session.commands().empty());
+  EXPECT_EQ(plugin.cvarManager.use_count(), 1) << "onLoad kept a copy of its console handle";
+  EXPECT_EQ(plugin.gameWrapper.use_count(), 1) << "onLoad kept a copy of its game handle";
+  EXPECT_TRUE(releases.empty());
 }
 
 TEST_F(BaseClassTest, CopySharesBothHandlesAndMoveTakesThemOver) {

@@ -30,8 +30,10 @@ class CaptureTest : public LoadedPluginTest {
 TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
   // 2026: March 8 and November 1 are Sundays; 2027: an ordinary year; 2028: a
   // leap year.
-  const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F,
-                          3.5F, 4.0F, 5.0F, std::numeric_limits<float>::quiet_NaN()};
+  // Fractions up to 3 too: a rule that cut the mode to a whole number would
+  // take 1.5 for 1 (every match).
+  const float kModes[] = {-1.0F, 0.0F, 0.5F, 1.0F, 1.5F, 2.0F, 2.5F, 3.0F,
+                          3.5F,  4.0F, 4.5F, 5.0F, std::numeric_limits<float>::quiet_NaN()};
   for (const int y : {2026, 2027, 2028}) {
     const sys_days first{year{y} / January / 1};
     const sys_days last{year{y} / December / 31};
@@ -153,6 +155,14 @@ TEST_F(CaptureTest, ShortWaitsAddUpToTheDelayExactly) {
   wait(0.1);
   EXPECT_EQ(keys.events.size(), 2U) << "150 waits of 0.1 s did not make 15 s";
   EXPECT_EQ(runtime.nowMillis(), start + 15000);
+
+  // Waits that a double holds only nearly (1.001 is a little less): each is
+  // rounded to the microsecond, not cut, so that they still make 15 s.
+  keys.events.clear();
+  ASSERT_EQ(matchEndAt(start + 60000), 1U);
+  wait(1.001);
+  wait(13.999);
+  EXPECT_EQ(keys.events.size(), 2U) << "1.001 s and 13.999 s did not make 15 s";
 }
 
 TEST_F(CaptureTest, ModeChangeAppliesFromTheNextMatchEnd) {

@@ -108,8 +108,14 @@ TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
   ASSERT_TRUE(*first);
   BakkesMod::Plugin::BakkesModPlugin* object = first->get();
   watch.attachTo(*object);
+  // The first object is kept alive while asking again, so that a new one
+  // could not come back at its address.
+  PluginHandle kept = *first;
   EXPECT_EQ(module.getPlugin(), first);
   EXPECT_EQ(module.getPlugin()->get(), object) << "a second call made a new object";
+  EXPECT_EQ(first->use_count(), 2);
+  kept.reset();
+  EXPECT_EQ(watch.destroyed(), 0);
   EXPECT_EQ(first->use_count(), 1);
 
   module.deleteMe();

@@ -22,7 +22,13 @@ TEST(PlatformCommands, ClockZoneAndKeyboardWorkOnlyWhereTheHostOwnsThem) {
       {"tz UTC", "the time zone cannot be changed here"},
       {"keyboard us", "the keyboard layout cannot be changed here"},
   };
-  const bool ownsThem = host::hasVirtualClock();
+  // Known from the build, not from the host's own answer.
+#if defined(_WIN32)
+  constexpr bool ownsThem = false;
+#else
+  constexpr bool ownsThem = true;
+#endif
+  EXPECT_EQ(host::hasVirtualClock(), ownsThem);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
     std::ostringstream out;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime.h"
@@ -12,36 +13,51 @@
 namespace kestav::test {
 namespace {
 
+// Writes what it hears, and who heard it, into a log that listeners share.
 struct Listener : host::RuntimeObserver {
-  void consoleLine(const std::string& text) override { lines.push_back(text); }
-  void timeoutSet(float /*delaySeconds*/) override { ++timeouts; }
-  void keyEvent(const host::KeyEvent& /*event*/) override { ++keys; }
+  Listener(std::string who, std::vector<std::string>& into) : name(std::move(who)), log(into) {}
+  void consoleLine(const std::string& text) override { log.push_back(name + " line " + text); }
+  void timeoutSet(float delaySeconds) override {
+    log.push_back(name + " timeout " + std::to_string(delaySeconds));
+  }
+  void keyEvent(const host::KeyEvent& event) override {
+    log.push_back(name + (event.flags & 0x2 ? " up " : " down ") +
+                  std::to_string(event.virtualKey));
+  }
 
-  std::vector<std::string> lines;
-  int timeouts = 0;
-  int keys = 0;
+  std::string name;
+  std::vector<std::string>& log;
 };
 
 TEST(Runtime, EveryAttachedListenerHearsEveryEffectInOrder) {
   host::Runtime runtime(KESTAV_MODULE_PATH);
-  Listener first;
-  Listener second;
+  std::vector<std::string> log;
+  Listener first("first", log);
+  Listener second("second", log);
   runtime.attach(first);
   runtime.attach(second);
   ASSERT_FALSE(runtime.load());
   ASSERT_FALSE(runtime.setClock(utcMillis(2027, 6, 15, 2, 30)));
   runtime.session().setVariable("screenshot_delay", "1");
+  log.clear();
   EXPECT_EQ(runtime.matchEnd(), 1U);
   ASSERT_FALSE(runtime.wait(1.0));
   runtime.detach(second);
   runtime.matchEnd();
-
-  EXPECT_EQ(second.lines.size(), 3U);
-  EXPECT_EQ(second.timeouts, 1);
-  EXPECT_EQ(second.keys, 2);
-  EXPECT_EQ(first.lines.size(), 6U);
-  EXPECT_EQ(first.timeouts, 2);
   runtime.detach(first);
+
+  // Each effect in the order it happened, heard by each listener in the
+  // order attached; the second hears nothing once detached.
+  const std::vector<std::string> effects = {
+      "line Current time: 2027-06-15 02:30 2", "line March time: 2027-03-14 02:30 0",
+      "line November time: 2027-11-07 02:30 0", "timeout 1.000000", "down 123", "up 123"};
+  std::vector<std::string> expected;
+  for (const std::string& effect : effects) {
+    expected.push_back("first " + effect);
+    expected.push_back("second " + effect);
+  }
+  for (std::size_t index = 0; index < 4; ++index) expected.push_back("first " + effects[index]);
+  EXPECT_EQ(log, expected);
 }
 
 TEST(Runtime, AFailedOperationChangesNothing) {
