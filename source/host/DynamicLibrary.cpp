@@ -74,7 +74,7 @@ void DynamicLibrary::close() noexcept {
 namespace {
 struct ImageSearch {
   const link_map* library;
-  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> readable;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t> > readable;
 };
 
 // Collects the readable loaded segments of the library being searched for.

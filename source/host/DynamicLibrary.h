@@ -26,8 +26,7 @@ class DynamicLibrary {
   [[nodiscard]] bool contains(const void* address, std::size_t length) const noexcept;
   // The NUL-terminated text at `address`, read only inside the image: nothing
   // when it starts outside it or has no end within `limit` bytes there.
-  [[nodiscard]] std::optional<std::string> text(const char* address,
-                                                std::size_t limit) const;
+  [[nodiscard]] std::optional<std::string> text(const char* address, std::size_t limit) const;
 
   // Unloads now; the destructor then does nothing.
   void close() noexcept;

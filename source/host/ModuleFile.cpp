@@ -133,8 +133,9 @@ constexpr std::int64_t kNeeded = 1;
 constexpr std::int64_t kStringTable = 5;
 constexpr std::int64_t kStringTableSize = 10;
 // The dynamic entries whose value is a name in the string table.
-constexpr std::int64_t kNameTags[] = {kNeeded, 14 /* soname */, 15 /* rpath */, 29 /* runpath */,
-                                      0x7FFFFFFD /* auxiliary */, 0x7FFFFFFF /* filter */};
+constexpr std::int64_t kNameTags[] = {
+    kNeeded,   14 /* soname */, 15 /* rpath */, 29 /* runpath */, 0x7FFFFFFD /* auxiliary */,
+    0x7FFFFFFF /* filter */};
 
 struct Segment {
   std::uint32_t type;
@@ -444,8 +445,8 @@ ModuleCopy::ModuleCopy(const std::filesystem::path& original)
   if (!read || !out || copied > kLargestModule) {
     remove();
     throw LoadError(copied > kLargestModule
-                                 ? original.string() + " is too large to be a plug-in module"
-                                 : "cannot copy " + original.string());
+                        ? original.string() + " is too large to be a plug-in module"
+                        : "cannot copy " + original.string());
   }
 }
 

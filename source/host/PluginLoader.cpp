@@ -117,7 +117,8 @@ PluginModule::PluginModule(const std::filesystem::path& path)
 
 PluginHandle* PluginModule::getPlugin() const {
   std::uintptr_t address = 0;
-  if (std::optional<std::string> fault = pluginFault("getPlugin", [&] { address = getPlugin_(); })) {
+  if (std::optional<std::string> fault =
+          pluginFault("getPlugin", [&] { address = getPlugin_(); })) {
     throw LoadError(name_ + ": " + *fault);
   }
   // The module hands its handle over as an address in an integer, which

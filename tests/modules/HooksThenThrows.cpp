@@ -11,8 +11,8 @@ class HooksThenThrows final : public BakkesMod::Plugin::BakkesModPlugin {
   void onLoad() override {
     gameWrapper->HookEvent("Function Fixture.Hooked", [this](std::string) { ++calls; });
     gameWrapper->SetTimeout([this](GameWrapper*) { ++calls; }, 1.0F);
-    cvarManager->registerNotifier("fixture_command", [this](std::vector<std::string>) { ++calls; },
-                                  "", PERMISSION_ALL);
+    cvarManager->registerNotifier(
+        "fixture_command", [this](std::vector<std::string>) { ++calls; }, "", PERMISSION_ALL);
     throw std::runtime_error("the settings file is missing");
   }
   int calls = 0;

@@ -32,8 +32,19 @@ TEST_F(CaptureTest, DecisionMatchesTheCalendarForEveryHourOfThreeYears) {
   // leap year.
   // Fractions up to 3 too: a rule that cut the mode to a whole number would
   // take 1.5 for 1 (every match).
-  const float kModes[] = {-1.0F, 0.0F, 0.5F, 1.0F, 1.5F, 2.0F, 2.5F, 3.0F,
-                          3.5F,  4.0F, 4.5F, 5.0F, std::numeric_limits<float>::quiet_NaN()};
+  const float kModes[] = {-1.0F,
+                          0.0F,
+                          0.5F,
+                          1.0F,
+                          1.5F,
+                          2.0F,
+                          2.5F,
+                          3.0F,
+                          3.5F,
+                          4.0F,
+                          4.5F,
+                          5.0F,
+                          std::numeric_limits<float>::quiet_NaN()};
   for (const int y : {2026, 2027, 2028}) {
     const sys_days first{year{y} / January / 1};
     const sys_days last{year{y} / December / 31};

@@ -194,7 +194,9 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
       "is damaged: two sections overlap in memory");
   damaged(
       "image-too-small.dll",
-      [](std::string& bytes) { setField<std::uint32_t>(bytes, optionalHeader(bytes) + 56, 0x1000); },
+      [](std::string& bytes) {
+        setField<std::uint32_t>(bytes, optionalHeader(bytes) + 56, 0x1000);
+      },
       "is damaged: a section lies past the end of its image");
   damaged(
       "imports-outside.dll",
@@ -242,8 +244,8 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
         setField<std::uint16_t>(bytes, 60, 0);
         setField<std::uint16_t>(bytes, 62, 0);
         const std::size_t last = programHeaders(bytes, 1).back();
-        bytes.resize(field<std::uint64_t>(bytes, last + 8) + field<std::uint64_t>(bytes, last + 32) -
-                     100);
+        bytes.resize(field<std::uint64_t>(bytes, last + 8) +
+                     field<std::uint64_t>(bytes, last + 32) - 100);
       },
       "is damaged: a segment lies past the end of the file");
   // A module that needs a sanitizer's runtime ends a host without it.

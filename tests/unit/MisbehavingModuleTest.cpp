@@ -8,10 +8,10 @@
 #include <string>
 
 #include "KestavAutoScreenshot.h"
-#include "Settings.h"
 #include "ModuleSupport.h"
 #include "PluginLoader.h"
 #include "Runtime.h"
+#include "Settings.h"
 
 namespace kestav::test {
 namespace {

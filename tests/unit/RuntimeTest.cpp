@@ -48,9 +48,12 @@ TEST(Runtime, EveryAttachedListenerHearsEveryEffectInOrder) {
 
   // Each effect in the order it happened, heard by each listener in the
   // order attached; the second hears nothing once detached.
-  const std::vector<std::string> effects = {
-      "line Current time: 2027-06-15 02:30 2", "line March time: 2027-03-14 02:30 0",
-      "line November time: 2027-11-07 02:30 0", "timeout 1.000000", "down 123", "up 123"};
+  const std::vector<std::string> effects = {"line Current time: 2027-06-15 02:30 2",
+                                            "line March time: 2027-03-14 02:30 0",
+                                            "line November time: 2027-11-07 02:30 0",
+                                            "timeout 1.000000",
+                                            "down 123",
+                                            "up 123"};
   std::vector<std::string> expected;
   for (const std::string& effect : effects) {
     expected.push_back("first " + effect);
