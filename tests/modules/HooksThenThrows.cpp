@@ -9,10 +9,11 @@
 class HooksThenThrows final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
   void onLoad() override {
-    gameWrapper->HookEvent("Function Fixture.Hooked", [this](std::string) { ++calls; });
+    gameWrapper->HookEvent("Function Fixture.Hooked", [this](const std::string&) { ++calls; });
     gameWrapper->SetTimeout([this](GameWrapper*) { ++calls; }, 1.0F);
     cvarManager->registerNotifier(
-        "fixture_command", [this](std::vector<std::string>) { ++calls; }, "", PERMISSION_ALL);
+        "fixture_command", [this](const std::vector<std::string>&) { ++calls; }, "",
+        PERMISSION_ALL);
     throw std::runtime_error("the settings file is missing");
   }
   int calls = 0;

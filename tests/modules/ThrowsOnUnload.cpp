@@ -8,7 +8,7 @@
 class ThrowsOnUnload final : public BakkesMod::Plugin::BakkesModPlugin {
  public:
   void onLoad() override {
-    gameWrapper->HookEvent("Function Fixture.Hooked", [](std::string) {});
+    gameWrapper->HookEvent("Function Fixture.Hooked", [](const std::string&) {});
     gameWrapper->SetTimeout([](GameWrapper*) {}, 60.0F);
   }
   void onUnload() override { throw std::runtime_error("cannot save the settings"); }
