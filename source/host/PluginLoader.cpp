@@ -59,9 +59,10 @@ PluginModule::PluginModule(const std::filesystem::path& path)
           // never saw.
           std::string reason = error.what();
           const std::string copied = copy_.path().string();
+          const std::string original = path.string();
           for (auto at = reason.find(copied); at != std::string::npos;
-               at = reason.find(copied, at)) {
-            reason.replace(at, copied.size(), path.string());
+               at = reason.find(copied, at + original.size())) {
+            reason.replace(at, copied.size(), original);
           }
           throw LoadError("cannot load " + path.string() + ": " + reason);
         }
