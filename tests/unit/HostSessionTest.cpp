@@ -43,12 +43,21 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
       // Too large for a double, and still a number: clamped like 1e30.
       {"1e400", SetOutcome::clamped, 60.0F},
       {"-1e309", SetOutcome::clamped, 0.0F},
-      {"1e-400", SetOutcome::set, 0.0F},
       // The nearest float lands on another whole number, or on a whole
-      // number where the text had a fraction: said, not silently set.
+      // number where the text had a fraction: said, not silently set. Read
+      // from the text, not from the double it is nearest to, which may
+      // have rounded already.
       {"59.9999999999", SetOutcome::rounded, 60.0F},
       {"14.99999999999", SetOutcome::rounded, 15.0F},
+      {"14.99999999999999999999", SetOutcome::rounded, 15.0F},
+      {"3.99999999999999999999", SetOutcome::rounded, 4.0F},
       {"3.00000001", SetOutcome::rounded, 3.0F},
+      {"1e-400", SetOutcome::rounded, 0.0F},
+      {"-1e-400", SetOutcome::rounded, 0.0F},
+      {"-0", SetOutcome::set, 0.0F},
+      {"1.5e1", SetOutcome::set, 15.0F},
+      {"150e-1", SetOutcome::set, 15.0F},
+      {"0.0000000000000000000000000000000000000000000000000001e52", SetOutcome::set, 1.0F},
       {"2.5", SetOutcome::set, 2.5F},
       {"0.1", SetOutcome::set, 0.1F},
       {"abc", SetOutcome::notANumber, 15.0F},
@@ -65,10 +74,35 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.value, c.value);
     EXPECT_EQ(console->getCvar("screenshot_delay").getFloatValue(), c.value);
+    // Zero without a sign, which would show as "-0".
+    EXPECT_FALSE(std::signbit(result.value));
   }
   EXPECT_EQ(session.setVariable("no_such_variable", "1").outcome, SetOutcome::unknown);
   EXPECT_TRUE(console->getCvar("no_such_variable").isNull());
   EXPECT_EQ(console->getCvar("no_such_variable").getFloatValue(), 0.0F);
+}
+
+TEST_F(HostSessionTest, AVariableWithOneBoundIsClampedAtThatBoundOnly) {
+  console->registerCvar("only_min", "0", "", true, true, 0.0F, false, 0.0F, true);
+  console->registerCvar("only_max", "0", "", true, false, 0.0F, true, 60.0F, true);
+  struct Case {
+    const char* name;
+    const char* text;
+    SetOutcome outcome;
+    float value;
+  };
+  const Case kCases[] = {
+      {"only_min", "-5", SetOutcome::clamped, 0.0F},
+      {"only_min", "1e6", SetOutcome::set, 1e6F},
+      {"only_max", "99", SetOutcome::clamped, 60.0F},
+      {"only_max", "-1e6", SetOutcome::set, -1e6F},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.text);
+    const sdk::SetResult result = session.setVariable(c.name, c.text);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.value, c.value);
+  }
 }
 
 TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {

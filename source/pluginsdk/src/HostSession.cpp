@@ -1,6 +1,8 @@
 // The host-side state behind the SDK wrappers.
 #include "pluginsdk/HostSession.h"
 
+#include "pluginsdk/ConsoleNumber.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,37 +15,6 @@
 
 namespace kestav::sdk {
 namespace {
-
-// A finite number from the whole of `text`, or nothing.
-// The number a text writes, or nothing when it writes none ("abc", "nan",
-// "inf"). A number too large for a double comes back as the largest double
-// of its sign, so that it is clamped like any other out-of-range value; one
-// too small for a double comes back as (nearly) 0.
-std::optional<double> parseNumber(std::string_view text) {
-  double parsed = 0.0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-  if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range)) {
-    return std::nullopt;
-  }
-  if (error == std::errc::result_out_of_range) {
-    const std::string digits(text);
-    parsed = std::strtod(digits.c_str(), nullptr);
-    if (std::isinf(parsed)) parsed = std::copysign(std::numeric_limits<double>::max(), parsed);
-  }
-  if (!std::isfinite(parsed)) return std::nullopt;
-  return parsed;
-}
-
-// Whether the float a value is stored as means something else than the
-// value: another whole part (which the plug-in truncates to), or a whole
-// number where the value had a fraction (which the capture mode tells apart).
-bool meaningChanges(double value, float stored) {
-  const double storedValue = static_cast<double>(stored);
-  const bool wholeValue = std::trunc(value) == value;
-  const bool wholeStored = std::trunc(storedValue) == storedValue;
-  return std::trunc(value) != std::trunc(storedValue) || wholeValue != wholeStored;
-}
 
 // Clamps to the variable's bounds, then to what a float can hold, so that the
 // conversion to float is always defined.
@@ -133,12 +104,13 @@ std::vector<const ConsoleVariable*> HostSession::variables() const {
 SetResult HostSession::setVariable(std::string_view name, std::string_view text) {
   ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return {SetOutcome::unknown, 0.0F};
-  const std::optional<double> parsed = parseNumber(text);
+  const std::optional<ConsoleNumber> parsed = readConsoleNumber(text);
   if (!parsed) return {SetOutcome::notANumber, variable->value};
-  const double clamped = clampToBounds(*variable, *parsed);
-  variable->value = static_cast<float>(clamped);
-  if (clamped != *parsed) return {SetOutcome::clamped, variable->value};
-  if (meaningChanges(clamped, variable->value)) return {SetOutcome::rounded, variable->value};
+  const double clamped = clampToBounds(*variable, parsed->value);
+  // Zero is stored without a sign: -0 and 0 mean the same to everyone.
+  variable->value = clamped == 0.0 ? 0.0F : static_cast<float>(clamped);
+  if (clamped != parsed->value) return {SetOutcome::clamped, variable->value};
+  if (meaningDiffers(*parsed, variable->value)) return {SetOutcome::rounded, variable->value};
   return {SetOutcome::set, variable->value};
 }
 
@@ -156,7 +128,7 @@ CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
     return CVarWrapper(existing);
   }
   variable.value =
-      static_cast<float>(clampToBounds(variable, parseNumber(variable.defaultText).value_or(0.0)));
+      static_cast<float>(clampToBounds(variable, readConsoleNumber(variable.defaultText).value_or(ConsoleNumber{}).value));
   ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
