@@ -27,12 +27,14 @@ class LoadedModule : public host::RuntimeObserver {
  public:
   LoadedModule() {
     runtime.attach(*this);
-    if (runtime.setZone("UTC") || runtime.setClock(kInWindowMillis) || runtime.load()) {
+    if (!runtime.setZone("UTC").ok() || !runtime.setClock(kInWindowMillis).ok() ||
+        !runtime.load().ok()) {
       throw std::runtime_error("the benchmark's runtime could not start");
     }
   }
   ~LoadedModule() override {
-    runtime.unload();
+    // The module's own unload throws nothing; its result has nothing to say.
+    static_cast<void>(runtime.unload());
     runtime.detach(*this);
   }
   LoadedModule(const LoadedModule&) = delete;
@@ -42,7 +44,9 @@ class LoadedModule : public host::RuntimeObserver {
   void setMode(float mode) { runtime.session().setVariableRaw(kestav::kCaptureMode.name, mode); }
   void matchEnd() { runtime.event(eventName_); }
   // Runs the pending captures, which keeps the timeout queue short.
-  void drainCaptures() { runtime.wait(3600.0); }
+  void drainCaptures() {
+    if (!runtime.wait(3600.0).ok()) throw std::runtime_error("the benchmark's clock ran out");
+  }
 
   void keyEvent(const host::KeyEvent& /*event*/) override { ++keys; }
 

@@ -118,9 +118,9 @@ BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
 void loadAndOnLoad(benchmark::State& state) {
   kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
   for (auto _ : state) {
-    if (runtime.load()) state.SkipWithError("the module did not load");
+    if (!runtime.load().ok()) state.SkipWithError("the module did not load");
     state.PauseTiming();
-    runtime.unload();
+    if (!runtime.unload().ok()) state.SkipWithError("the module did not unload");
     state.ResumeTiming();
   }
 }

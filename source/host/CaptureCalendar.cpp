@@ -115,8 +115,8 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   Runtime runtime(module);
   SilentObserver observer;
   runtime.attach(observer);
-  const auto check = [](const Failure& failure) {
-    if (failure) throw std::runtime_error(*failure);
+  const auto check = [](const Result& result) {
+    if (!result.ok()) throw std::runtime_error(result.reason());
   };
   if (!zone.empty()) check(runtime.setZone(zone));
   check(runtime.load());

@@ -28,8 +28,8 @@ class CommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void check(const Failure& failure) {
-  if (failure) throw CommandError(*failure);
+void check(const Result& result) {
+  if (!result.ok()) throw CommandError(result.reason());
 }
 
 std::string_view trim(std::string_view text) {
@@ -212,10 +212,10 @@ void Console::pluginCommand(std::string_view arguments) {
     sdk::HostSession::Dropped dropped;
     // Unloaded even when the plug-in threw on its way out; that is said
     // after.
-    const Failure failure = runtime_.unload(&dropped);
+    const Result unloaded = runtime_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
-    check(failure);
+    check(unloaded);
   } else {
     throw CommandError(usage("plugin"));
   }

@@ -428,8 +428,14 @@ std::filesystem::path newPrivateFolder() {
 
 }  // namespace
 
-ModuleCopy::ModuleCopy(const std::filesystem::path& original)
-    : folder_(std::filesystem::absolute(newPrivateFolder())), path_(folder_ / original.filename()) {
+ModuleCopy::ModuleCopy(const std::filesystem::path& original, LoadFrom from) {
+  if (from == LoadFrom::file) {
+    // A bare name would send the system's loader searching its path.
+    path_ = std::filesystem::absolute(original);
+    return;
+  }
+  folder_ = std::filesystem::absolute(newPrivateFolder());
+  path_ = folder_ / original.filename();
   std::ifstream in(original, std::ios::binary);
   std::ofstream out(path_, std::ios::binary);
   std::string block(std::size_t{1} << 16, '\0');

@@ -25,15 +25,25 @@ class LoadError : public std::runtime_error {
 std::optional<std::string> moduleFileProblem(const std::filesystem::path& path,
                                              const std::string& name = {});
 
-// A private copy of a module file, in a folder of its own that only this
-// user may write, removed with the copy. The host loads the copy, so that a
-// module rebuilt, overwritten or cut short in place while it is loaded
-// cannot change the code the host is running.
+// Where the system loads a module from.
+enum class LoadFrom {
+  // A private copy, so that a module rebuilt, overwritten or cut short in
+  // place while it is loaded cannot change the code the host is running.
+  privateCopy,
+  // The file itself, so that loading it again maps what is already mapped:
+  // for a fuzzer, which keeps every module's coverage counters for its whole
+  // run and so needs the module to stay mapped.
+  file,
+};
+
+// The file the system loads a module from: a private copy of the module, in
+// a folder of its own that only this user may write, removed with the copy;
+// or, where asked, the file itself.
 class ModuleCopy {
  public:
   // Copies `original` (a regular file of at most a plug-in's size); throws
   // LoadError with the reason when it cannot.
-  explicit ModuleCopy(const std::filesystem::path& original);
+  ModuleCopy(const std::filesystem::path& original, LoadFrom from);
   ~ModuleCopy();
   ModuleCopy(const ModuleCopy&) = delete;
   ModuleCopy& operator=(const ModuleCopy&) = delete;

@@ -47,8 +47,8 @@ std::optional<std::string> pluginFault(const char* call, Call&& run) {
 
 }  // namespace
 
-PluginModule::PluginModule(const std::filesystem::path& path)
-    : name_(path.filename().string()), copy_(checkedOriginal(path)), library_([&] {
+PluginModule::PluginModule(const std::filesystem::path& path, LoadFrom from)
+    : name_(path.filename().string()), copy_(checkedOriginal(path), from), library_([&] {
         if (std::optional<std::string> problem = moduleFileProblem(copy_.path(), path.string())) {
           throw LoadError(*problem);
         }
@@ -138,8 +138,9 @@ void PluginModule::close() noexcept {
   copy_.remove();
 }
 
-LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session)
-    : session_(session), module_(path) {
+LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
+                           LoadFrom from)
+    : session_(session), module_(path, from) {
   const PluginHandle* handle = module_.getPlugin();
   if (handle == nullptr || !*handle) throw LoadError(module_.name() + " created no plug-in object");
   plugin_ = *handle;

@@ -37,13 +37,13 @@ class PluginModule {
 
   // Throws LoadError when the file is missing, is not a library, or is not a
   // plug-in module this host can drive.
-  explicit PluginModule(const std::filesystem::path& path);
+  explicit PluginModule(const std::filesystem::path& path, LoadFrom from = LoadFrom::privateCopy);
 
   [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept { return *record_; }
   [[nodiscard]] const PluginTexts& texts() const noexcept { return texts_; }
   // The file's name, for messages.
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
-  // The private copy the system loaded (gone once closed).
+  // The file the system loaded: the private copy (gone once closed).
   [[nodiscard]] const std::filesystem::path& loadedFrom() const noexcept { return copy_.path(); }
   // The module's own shared handle, through getPlugin; borrowed until
   // unload. Throws LoadError when getPlugin throws or returns an address
@@ -77,7 +77,8 @@ class LoadedPlugin {
   // Loads the module, creates the plug-in, fills its handles and calls
   // onLoad. When onLoad throws, everything the plug-in set up is dropped and
   // LoadError says what it threw.
-  LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session);
+  LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
+               LoadFrom from = LoadFrom::privateCopy);
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;

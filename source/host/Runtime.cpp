@@ -55,39 +55,42 @@ void Runtime::attach(RuntimeObserver& observer) { observers_.push_back(&observer
 
 void Runtime::detach(RuntimeObserver& observer) { std::erase(observers_, &observer); }
 
-Failure Runtime::load(const std::filesystem::path& path) {
-  if (plugin_) return "a plug-in is already loaded; 'plugin unload' first";
+Result Runtime::load(const std::filesystem::path& path) {
+  if (plugin_) return Result::failed("a plug-in is already loaded; 'plugin unload' first");
   try {
-    plugin_ = std::make_unique<LoadedPlugin>(path.empty() ? defaultModule_ : path, session_);
+    plugin_ =
+        std::make_unique<LoadedPlugin>(path.empty() ? defaultModule_ : path, session_, loadFrom_);
   } catch (const std::exception& error) {
-    return error.what();
+    return Result::failed(error.what());
   }
-  return std::nullopt;
+  return {};
 }
 
-Failure Runtime::unload(sdk::HostSession::Dropped* dropped) {
-  if (!plugin_) return "no plug-in is loaded";
+Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
+  if (!plugin_) return Result::failed("no plug-in is loaded");
   const LoadedPlugin::Unloaded result = plugin_->unload();
   const std::string name = plugin_->module().name();
   plugin_.reset();
   if (dropped != nullptr) *dropped = result.dropped;
-  if (!result.fault.empty()) return name + ": " + result.fault + " (unloaded all the same)";
-  return std::nullopt;
+  if (!result.fault.empty()) {
+    return Result::failed(name + ": " + result.fault + " (unloaded all the same)");
+  }
+  return {};
 }
 
 std::size_t Runtime::event(const std::string& name) { return session_.runEvent(name); }
 
 std::size_t Runtime::matchEnd() { return event(kMatchWinnerEvent); }
 
-Failure Runtime::wait(double seconds) {
+Result Runtime::wait(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestWaitSeconds) {
-    return "a wait lasts from 0 seconds to ten years";
+    return Result::failed("a wait lasts from 0 seconds to ten years");
   }
   if (hasVirtualClock() && nowMillis() + std::llround(seconds * 1000.0) > kLatestClockMillis) {
-    return "the wait would run the clock past 3000-12-31 23:59:59";
+    return Result::failed("the wait would run the clock past 3000-12-31 23:59:59");
   }
   session_.advance(seconds);
-  return std::nullopt;
+  return {};
 }
 
 std::int64_t Runtime::nowMillis() const {
@@ -97,35 +100,37 @@ std::int64_t Runtime::nowMillis() const {
   return clockBaseMillis_ + sessionMillis(session_.nowMicros());
 }
 
-Failure Runtime::setClock(std::int64_t epochMillis) {
+Result Runtime::setClock(std::int64_t epochMillis) {
   if (!hasVirtualClock()) {
-    return "the clock cannot be set here: the module reads the system clock";
+    return Result::failed("the clock cannot be set here: the module reads the system clock");
   }
   if (epochMillis < kEarliestClockMillis || epochMillis > kLatestClockMillis) {
-    return "the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59";
+    return Result::failed("the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59");
   }
   clockBaseMillis_ = epochMillis - sessionMillis(session_.nowMicros());
   setUtcClockMillis(epochMillis);
-  return std::nullopt;
+  return {};
 }
 
-Failure Runtime::setZone(const std::string& zone) {
+Result Runtime::setZone(const std::string& zone) {
   if (!hasVirtualClock()) {
-    return "the time zone cannot be changed here: set TZ before starting the host";
+    return Result::failed("the time zone cannot be changed here: set TZ before starting the host");
   }
-  if (std::optional<std::string> problem = timeZoneProblem(zone)) return problem;
+  if (std::optional<std::string> problem = timeZoneProblem(zone)) {
+    return Result::failed(*problem);
+  }
   if (!zoneBefore_) zoneBefore_ = currentTimeZone();
   setTimeZone(zone);
-  return std::nullopt;
+  return {};
 }
 
-Failure Runtime::setKeyboard(std::string_view layout) {
+Result Runtime::setKeyboard(std::string_view layout) {
   if (layout != "us" && layout != "none")
-    return "unknown keyboard layout '" + std::string(layout) + "'";
+    return Result::failed("unknown keyboard layout '" + std::string(layout) + "'");
   if (!setKeyboardLayout(layout)) {
-    return "the keyboard layout cannot be changed here: it is the system's";
+    return Result::failed("the keyboard layout cannot be changed here: it is the system's");
   }
-  return std::nullopt;
+  return {};
 }
 
 void Runtime::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {

@@ -16,6 +16,7 @@
 
 #include "HostPlatform.h"
 #include "PluginLoader.h"
+#include "Result.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
@@ -36,11 +37,8 @@ class RuntimeObserver {
   virtual void keyEvent(const KeyEvent& /*event*/) {}
 };
 
-// The outcome of an operation: nothing on success, else the reason in words
-// for the user. A failed operation leaves the runtime as it was, but for an
-// unload, which always finishes.
-using Failure = std::optional<std::string>;
-
+// A failed operation leaves the runtime as it was, but for an unload, which
+// always finishes.
 class Runtime final : private sdk::HostObserver {
  public:
   // The longest single wait: ten years of seconds.
@@ -61,11 +59,14 @@ class Runtime final : private sdk::HostObserver {
 
   // Loads the module at `path` (empty: the default one), creates the plug-in,
   // fills its handles and calls onLoad.
-  Failure load(const std::filesystem::path& path = {});
+  Result load(const std::filesystem::path& path = {});
+  // Where every later load reads the module from (a private copy unless
+  // told otherwise).
+  void loadFrom(LoadFrom from) noexcept { loadFrom_ = from; }
   // onUnload, drop its hooks and pending timeouts, destroy it, unload the
   // library. Says what was dropped. The unload always finishes; when the
   // plug-in threw on its way out, the failure says what.
-  Failure unload(sdk::HostSession::Dropped* dropped = nullptr);
+  Result unload(sdk::HostSession::Dropped* dropped = nullptr);
   // The loaded plug-in, or null. Borrowed until unload.
   [[nodiscard]] LoadedPlugin* plugin() noexcept { return plugin_.get(); }
 
@@ -75,15 +76,15 @@ class Runtime final : private sdk::HostObserver {
   std::size_t matchEnd();
 
   // Lets `seconds` pass (0 to ten years), running the timeouts that fall due.
-  Failure wait(double seconds);
+  Result wait(double seconds);
   // The UTC clock the module reads, in milliseconds since 1970.
   [[nodiscard]] std::int64_t nowMillis() const;
   // Sets the virtual clock; refused where the module reads the system clock.
-  Failure setClock(std::int64_t epochMillis);
+  Result setClock(std::int64_t epochMillis);
   // The zone that the runtime library's local-time normalisation follows.
-  Failure setZone(const std::string& zone);
+  Result setZone(const std::string& zone);
   // "us", or "none" (no key for G).
-  Failure setKeyboard(std::string_view layout);
+  Result setKeyboard(std::string_view layout);
 
   [[nodiscard]] sdk::HostSession& session() noexcept { return session_; }
   [[nodiscard]] const sdk::HostSession& session() const noexcept { return session_; }
@@ -99,6 +100,7 @@ class Runtime final : private sdk::HostObserver {
   std::filesystem::path defaultModule_;
   sdk::HostSession session_;
   std::unique_ptr<LoadedPlugin> plugin_;
+  LoadFrom loadFrom_ = LoadFrom::privateCopy;
   std::vector<RuntimeObserver*> observers_;
   // The UTC clock is this base plus the session's clock.
   std::int64_t clockBaseMillis_ = 0;

@@ -131,9 +131,9 @@ int run(const std::vector<std::string>& arguments) {
   // A plug-in still loaded is unloaded here, where what it throws on its
   // way out can be said.
   if (runtime.plugin() != nullptr) {
-    if (const kestav::host::Failure failure = runtime.unload()) {
+    if (const kestav::host::Result unloaded = runtime.unload(); !unloaded.ok()) {
       std::cout.flush();
-      std::cerr << "kestav-host: error: " << *failure << '\n';
+      std::cerr << "kestav-host: error: " << unloaded.reason() << '\n';
       status = status == 0 ? 1 : status;
     }
   }

@@ -59,8 +59,10 @@ class Harness : public kestav::host::RuntimeObserver {
  public:
   Harness() {
     // libFuzzer keeps the module's coverage counters for the whole run, so
-    // the module must stay mapped when the host unloads the plug-in.
+    // the module must stay mapped when the host unloads the plug-in: it is
+    // loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
+    runtime_.loadFrom(kestav::host::LoadFrom::file);
     runtime_.attach(*this);
   }
 
@@ -110,8 +112,8 @@ class Harness : public kestav::host::RuntimeObserver {
   }
 
  private:
-  static void check(const kestav::host::Failure& failure) {
-    if (failure) fail(failure->c_str());
+  static void check(const kestav::host::Result& result) {
+    if (!result.ok()) fail(result.reason().c_str());
   }
   kestav::sdk::HostSession& session() { return runtime_.session(); }
   void load() { check(runtime_.load(KESTAV_MODULE_PATH)); }

@@ -46,14 +46,16 @@ class Harness {
  public:
   Harness() {
     // libFuzzer keeps the module's coverage counters for the whole run, so
-    // the module must stay mapped when the host unloads the plug-in.
+    // the module must stay mapped when the host unloads the plug-in: it is
+    // loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
+    runtime_.loadFrom(kestav::host::LoadFrom::file);
   }
 
   void run(const std::uint8_t* data, std::size_t size) {
     // Every input starts from a loaded plug-in at a fixed instant.
-    if (runtime_.plugin() == nullptr && runtime_.load()) fail("the module did not load");
-    if (runtime_.setClock(1813631400000)) fail("the clock could not be set");
+    if (runtime_.plugin() == nullptr && !runtime_.load().ok()) fail("the module did not load");
+    if (!runtime_.setClock(1813631400000).ok()) fail("the clock could not be set");
 
     if (size == 0) return;
     std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -68,7 +70,7 @@ class Harness {
     std::size_t ends = 0;
     for (const char c : bytes) ends += c == '\n' ? 1 : 0;
     if (!fileLines.failure() && lines.count < ends) fail("the console stopped reading early");
-    if (runtime_.plugin() == nullptr && runtime_.load()) fail("the module no longer loads");
+    if (runtime_.plugin() == nullptr && !runtime_.load().ok()) fail("the module no longer loads");
   }
 
  private:

@@ -40,27 +40,25 @@ int main(int argc, char** argv) {
   KeyCounter keys;
   kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
   runtime.attach(keys);
-  if (runtime.setClock(1813631400000)) return 1;  // Tuesday 2027-06-22 02:30 UTC
+  if (!runtime.setClock(1813631400000).ok()) return 1;  // Tuesday 2027-06-22 02:30 UTC
 
   long residentAfterWarmUp = 0;
   for (long cycle = 1; cycle <= cycles; ++cycle) {
-    if (const kestav::host::Failure failure = runtime.load()) {
-      std::fprintf(stderr, "cycle %ld: %s\n", cycle, failure->c_str());
+    if (const kestav::host::Result loaded = runtime.load(); !loaded.ok()) {
+      std::fprintf(stderr, "cycle %ld: %s\n", cycle, loaded.reason().c_str());
       return 1;
     }
     runtime.session().setVariableRaw(kestav::kCaptureMode.name, 1.0F);
     runtime.matchEnd();
-    runtime.wait(1.0);
     kestav::sdk::HostSession::Dropped dropped;
-    runtime.unload(&dropped);
-    if (dropped.timeouts != 1) {
+    if (!runtime.wait(1.0).ok() || !runtime.unload(&dropped).ok() || dropped.timeouts != 1) {
       std::fprintf(stderr, "cycle %ld: expected one pending capture at unload, found %zu\n", cycle,
                    dropped.timeouts);
       return 1;
     }
     if (cycle == 100) residentAfterWarmUp = residentKiB();
   }
-  runtime.wait(60.0);
+  if (!runtime.wait(60.0).ok()) return 1;
   runtime.detach(keys);
   const long residentAtEnd = residentKiB();
   std::printf("cycles: %ld\nkeys sent: %ld\nresident after 100 cycles: %ld KiB\n", cycles,

@@ -34,7 +34,7 @@ TEST_F(CaptureCommandsTest, RegisteredWhileLoadedOnly) {
     ASSERT_NE(session.findCommand(name), nullptr) << name;
     EXPECT_FALSE(session.findCommand(name)->description.empty());
   }
-  EXPECT_FALSE(runtime.unload());
+  EXPECT_TRUE(runtime.unload().ok());
   EXPECT_EQ(session.findCommand(kTestCommand), nullptr);
   EXPECT_EQ(session.findCommand(kNextCommand), nullptr);
   EXPECT_FALSE(session.runCommand({kTestCommand}));
@@ -106,9 +106,9 @@ TEST_F(CaptureCommandsTest, TestRefusesAWaitItCannotTake) {
 TEST_F(CaptureCommandsTest, APendingTestIsDroppedAtUnload) {
   run({kTestCommand, "5"});
   sdk::HostSession::Dropped dropped;
-  EXPECT_FALSE(runtime.unload(&dropped));
+  EXPECT_TRUE(runtime.unload(&dropped).ok());
   EXPECT_EQ(dropped.timeouts, 1U);
-  EXPECT_FALSE(runtime.wait(10.0));
+  EXPECT_TRUE(runtime.wait(10.0).ok());
   EXPECT_TRUE(keys.events.empty());
 }
 
@@ -201,19 +201,19 @@ TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
   const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F, 3.5F, 4.0F};
   // The calendar loads the module itself, which has one plug-in object for
   // the whole process: ours is unloaded meanwhile.
-  EXPECT_FALSE(runtime.unload());
+  EXPECT_TRUE(runtime.unload().ok());
   std::map<std::pair<std::string, float>, host::CaptureCalendar> calendars;
   for (const char* zone : kZones) {
     for (const float mode : kModes) {
       calendars[{zone, mode}] = host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, mode, zone);
     }
   }
-  ASSERT_FALSE(runtime.load(KESTAV_MODULE_PATH));
+  ASSERT_TRUE(runtime.load(KESTAV_MODULE_PATH).ok());
 
   for (const char* zone : kZones) {
     for (const float mode : kModes) {
       const host::CaptureCalendar& calendar = calendars[{zone, mode}];
-      EXPECT_FALSE(runtime.setZone(zone));
+      EXPECT_TRUE(runtime.setZone(zone).ok());
       set("autoscreenshot_enabled", mode);
       for (const sys_seconds now : kInstants) {
         SCOPED_TRACE(std::string(zone) + ", mode " + std::to_string(mode) + ", " +

@@ -198,7 +198,7 @@ TEST_F(CaptureTest, AfterUnloadNothingRunsAndAPendingCaptureSendsNothing) {
   ASSERT_EQ(session.pendingTimeouts(), 1U);
 
   sdk::HostSession::Dropped dropped;
-  ASSERT_FALSE(runtime.unload(&dropped));
+  ASSERT_TRUE(runtime.unload(&dropped).ok());
   EXPECT_EQ(dropped.timeouts, 1U);
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
 

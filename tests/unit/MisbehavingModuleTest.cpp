@@ -51,15 +51,16 @@ TEST(MisbehavingModule, IsRefusedWithWhatIsWrongAndLeavesNothingBehind) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.module);
     host::Runtime runtime;
-    const host::Failure failure = runtime.load(misbehaving(c.module));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->rfind(std::string(c.module) + KESTAV_MODULE_SUFFIX, 0), 0U) << *failure;
-    EXPECT_NE(failure->find(c.message), std::string::npos) << *failure;
+    const host::Result loaded = runtime.load(misbehaving(c.module));
+    ASSERT_FALSE(loaded.ok());
+    const std::string& reason = loaded.reason();
+    EXPECT_EQ(reason.rfind(std::string(c.module) + KESTAV_MODULE_SUFFIX, 0), 0U) << reason;
+    EXPECT_NE(reason.find(c.message), std::string::npos) << reason;
     EXPECT_EQ(runtime.plugin(), nullptr);
     expectNothingLeft(runtime.session());
     EXPECT_EQ(runtime.event("Function Fixture.Hooked"), 0U);
     // The session goes on: the real plug-in loads into it.
-    EXPECT_FALSE(runtime.load(KESTAV_MODULE_PATH));
+    EXPECT_TRUE(runtime.load(KESTAV_MODULE_PATH).ok());
   }
 }
 
@@ -76,19 +77,19 @@ TEST(MisbehavingModule, UnloadFinishesWhateverThePlugInThrows) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.module);
     host::Runtime runtime;
-    ASSERT_FALSE(runtime.load(misbehaving(c.module)));
+    ASSERT_TRUE(runtime.load(misbehaving(c.module)).ok());
     const std::string loadedFrom = runtime.plugin()->module().loadedFrom().string();
     sdk::HostSession::Dropped dropped;
-    const host::Failure failure = runtime.unload(&dropped);
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find(c.message), std::string::npos) << *failure;
+    const host::Result unloaded = runtime.unload(&dropped);
+    ASSERT_FALSE(unloaded.ok());
+    EXPECT_NE(unloaded.reason().find(c.message), std::string::npos) << unloaded.reason();
     EXPECT_EQ(dropped.timeouts, c.timeoutsDropped);
     EXPECT_EQ(runtime.plugin(), nullptr);
     expectNothingLeft(runtime.session());
     EXPECT_FALSE(moduleStillLoaded(loadedFrom.c_str()));
     // Loaded again, and left loaded: the runtime's end unloads it, and what
     // it throws then goes no further.
-    EXPECT_FALSE(runtime.load(misbehaving(c.module)));
+    EXPECT_TRUE(runtime.load(misbehaving(c.module)).ok());
   }
 }
 
@@ -106,7 +107,7 @@ TEST(MisbehavingModule, AFileChangedWhileLoadedDoesNotChangeThePlugIn) {
     std::filesystem::copy_file(KESTAV_MODULE_PATH, module,
                                std::filesystem::copy_options::overwrite_existing);
     host::Runtime runtime;
-    ASSERT_FALSE(runtime.load(module));
+    ASSERT_TRUE(runtime.load(module).ok());
     if (cutShort) {
       std::filesystem::resize_file(module, 100);
     } else {
@@ -116,9 +117,9 @@ TEST(MisbehavingModule, AFileChangedWhileLoadedDoesNotChangeThePlugIn) {
     EXPECT_EQ(runtime.session().setVariable(kestav::kCaptureMode.name, "1").value, 1.0F);
     EXPECT_EQ(runtime.matchEnd(), 1U);
     EXPECT_EQ(runtime.session().pendingTimeouts(), 1U);
-    EXPECT_FALSE(runtime.unload());
+    EXPECT_TRUE(runtime.unload().ok());
     // The changed file is what a new load reads, and refuses.
-    EXPECT_TRUE(runtime.load(module));
+    EXPECT_FALSE(runtime.load(module).ok());
   }
   std::filesystem::remove_all(folder);
 }

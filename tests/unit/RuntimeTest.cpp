@@ -36,12 +36,12 @@ TEST(Runtime, EveryAttachedListenerHearsEveryEffectInOrder) {
   Listener second("second", log);
   runtime.attach(first);
   runtime.attach(second);
-  ASSERT_FALSE(runtime.load());
-  ASSERT_FALSE(runtime.setClock(utcMillis(2027, 6, 15, 2, 30)));
+  ASSERT_TRUE(runtime.load().ok());
+  ASSERT_TRUE(runtime.setClock(utcMillis(2027, 6, 15, 2, 30)).ok());
   runtime.session().setVariable("screenshot_delay", "1");
   log.clear();
   EXPECT_EQ(runtime.matchEnd(), 1U);
-  ASSERT_FALSE(runtime.wait(1.0));
+  ASSERT_TRUE(runtime.wait(1.0).ok());
   runtime.detach(second);
   runtime.matchEnd();
   runtime.detach(first);
@@ -67,21 +67,21 @@ TEST(Runtime, AFailedOperationChangesNothing) {
   const ScopedTimeZone zone("UTC");
   host::Runtime runtime(KESTAV_MODULE_PATH);
   const std::int64_t start = utcMillis(2027, 6, 15, 2, 30);
-  ASSERT_FALSE(runtime.setClock(start));
+  ASSERT_TRUE(runtime.setClock(start).ok());
 
-  EXPECT_TRUE(runtime.load("/nonexistent/KestavAutoScreenshot.so"));
+  EXPECT_FALSE(runtime.load("/nonexistent/KestavAutoScreenshot.so").ok());
   EXPECT_EQ(runtime.plugin(), nullptr);
-  EXPECT_TRUE(runtime.unload());
-  EXPECT_TRUE(runtime.setClock(-1));
-  EXPECT_TRUE(runtime.wait(-1.0));
-  EXPECT_TRUE(runtime.wait(host::Runtime::kLongestWaitSeconds * 2));
+  EXPECT_FALSE(runtime.unload().ok());
+  EXPECT_FALSE(runtime.setClock(-1).ok());
+  EXPECT_FALSE(runtime.wait(-1.0).ok());
+  EXPECT_FALSE(runtime.wait(host::Runtime::kLongestWaitSeconds * 2).ok());
   EXPECT_EQ(runtime.nowMillis(), start);
-  EXPECT_TRUE(runtime.setZone("Not/AZone"));
+  EXPECT_FALSE(runtime.setZone("Not/AZone").ok());
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
-  EXPECT_TRUE(runtime.setKeyboard("fr"));
+  EXPECT_FALSE(runtime.setKeyboard("fr").ok());
 
-  ASSERT_FALSE(runtime.load());
-  EXPECT_TRUE(runtime.load()) << "a second plug-in replaced the first";
+  ASSERT_TRUE(runtime.load().ok());
+  EXPECT_FALSE(runtime.load().ok()) << "a second plug-in replaced the first";
   EXPECT_EQ(runtime.session().hookCount(kMatchWinnerEvent), 1U);
 }
 
@@ -89,8 +89,8 @@ TEST(Runtime, GivesTheProcessItsZoneBackWhenItEnds) {
   const ScopedTimeZone zone("UTC");
   {
     host::Runtime runtime(KESTAV_MODULE_PATH);
-    ASSERT_FALSE(runtime.setZone("America/New_York"));
-    ASSERT_FALSE(runtime.setZone("Europe/Kyiv"));
+    ASSERT_TRUE(runtime.setZone("America/New_York").ok());
+    ASSERT_TRUE(runtime.setZone("Europe/Kyiv").ok());
     EXPECT_STREQ(std::getenv("TZ"), "Europe/Kyiv");
   }
   EXPECT_STREQ(std::getenv("TZ"), "UTC");

@@ -19,7 +19,7 @@ class SettingsPageTest : public ::testing::Test {
  protected:
   SettingsPageTest() {
     std::filesystem::create_directories(folder);
-    EXPECT_FALSE(runtime.load());
+    EXPECT_TRUE(runtime.load().ok());
   }
   ~SettingsPageTest() override { std::filesystem::remove_all(folder); }
 

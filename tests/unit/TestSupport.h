@@ -94,21 +94,24 @@ class LoadedPluginTest : public ::testing::Test, public host::RuntimeObserver {
   LoadedPluginTest() : session(runtime.session()) {
     win32::setKeyboardLayout(win32::KeyboardLayout::us);
     runtime.attach(*this);
-    const host::Failure failure = runtime.load(KESTAV_MODULE_PATH);
-    if (failure) ADD_FAILURE() << *failure;
+    const host::Result loaded = runtime.load(KESTAV_MODULE_PATH);
+    if (!loaded.ok()) ADD_FAILURE() << loaded.reason();
   }
   ~LoadedPluginTest() override {
-    runtime.unload();
+    // A test may have unloaded it already.
+    if (runtime.plugin() != nullptr) {
+      EXPECT_TRUE(runtime.unload().ok());
+    }
     runtime.detach(*this);
   }
 
   [[nodiscard]] KestavAutoScreenshot& object() {
     return static_cast<KestavAutoScreenshot&>(*runtime.plugin()->object());
   }
-  void setClock(std::int64_t epochMillis) { EXPECT_FALSE(runtime.setClock(epochMillis)); }
+  void setClock(std::int64_t epochMillis) { EXPECT_TRUE(runtime.setClock(epochMillis).ok()); }
   void set(const char* name, float value) { session.setVariableRaw(name, value); }
   void matchEnd() { runtime.matchEnd(); }
-  void wait(double seconds) { EXPECT_FALSE(runtime.wait(seconds)); }
+  void wait(double seconds) { EXPECT_TRUE(runtime.wait(seconds).ok()); }
 
   void consoleLine(const std::string& text) override { consoleLines.push_back(text); }
   void timeoutSet(float delaySeconds) override { timeouts.push_back(delaySeconds); }

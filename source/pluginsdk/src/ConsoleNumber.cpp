@@ -43,9 +43,9 @@ void readShape(std::string_view text, ConsoleNumber& number) {
     pointAt += negativeExponent ? -exponent : exponent;
   }
   const auto length = static_cast<long long>(digits.size());
-  std::string whole = pointAt <= 0 ? std::string()
-                                   : digits.substr(0, static_cast<std::size_t>(
-                                                          std::min(pointAt, length)));
+  std::string whole = pointAt <= 0
+                          ? std::string()
+                          : digits.substr(0, static_cast<std::size_t>(std::min(pointAt, length)));
   if (pointAt > length) whole.append(static_cast<std::size_t>(pointAt - length), '0');
   const std::size_t firstDigit = whole.find_first_not_of('0');
   number.wholeDigits = firstDigit == std::string::npos ? "0" : whole.substr(firstDigit);

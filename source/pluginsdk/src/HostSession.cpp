@@ -127,8 +127,8 @@ CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
     if (state_->observer != nullptr) state_->observer->variableRegistered(*existing);
     return CVarWrapper(existing);
   }
-  variable.value =
-      static_cast<float>(clampToBounds(variable, readConsoleNumber(variable.defaultText).value_or(ConsoleNumber{}).value));
+  variable.value = static_cast<float>(clampToBounds(
+      variable, readConsoleNumber(variable.defaultText).value_or(ConsoleNumber{}).value));
   ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
