@@ -5,15 +5,17 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "HostPlatform.h"
+#include "LineReader.h"
 #include "Runtime.h"
 #include "Settings.h"
 #include "TextFormat.h"
@@ -336,9 +338,16 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     const CaptureCalendar calendar = computeCaptureCalendar(module, year, mode, zone);
     printCaptureCalendar(calendar, out);
     if (!svgPath.empty()) {
-      std::ofstream svg(svgPath);
+      const OpenedText opened = openForWriting(svgPath, "picture");
+      std::ostringstream svg;
       writeCaptureCalendarSvg(calendar, svg);
-      if (!svg.flush()) {
+      const std::string text = svg.str();
+      if (!opened.result.ok()) {
+        err << "kestav-host calendar: error: " << opened.result.reason() << '\n';
+        return 1;
+      }
+      if (std::fwrite(text.data(), 1, text.size(), opened.file.get()) != text.size() ||
+          std::fflush(opened.file.get()) != 0) {
         err << "kestav-host calendar: error: cannot write " << svgPath << '\n';
         return 1;
       }

@@ -87,6 +87,9 @@ std::string meanings(const kestav::ValueMeaning* first, const kestav::ValueMeani
   return text;
 }
 
+// A settings page is a few dozen short lines; this is far beyond any.
+constexpr TextLimits kSettingsPageLimits{std::uint64_t{1} << 20, std::size_t{4} << 10};
+
 }  // namespace
 
 // The console's language. Rows that share a name are forms of one command;
@@ -147,14 +150,12 @@ bool Console::run(std::istream& in, std::string_view source, bool prompt) {
 }
 
 bool Console::run(LineReader& lines, std::string_view source, bool prompt) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   bool ok = true;
   std::string text;
   int lineNumber = 0;
   while (true) {
     if (prompt) out_ << "kestav> " << std::flush;
     if (!lines.next(text)) break;
-    if (lineNumber == 0 && text.rfind(kByteOrderMark, 0) == 0) text.erase(0, kByteOrderMark.size());
     ok = execute(text, source, ++lineNumber) && ok;
   }
   if (prompt) out_ << '\n';
@@ -309,22 +310,30 @@ void Console::helpCommand(std::string_view arguments) {
 void Console::settingsCommand(std::string_view arguments) {
   if (arguments.empty()) throw CommandError(usage("settings"));
   const std::string path(arguments);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw CommandError("no settings file at " + path);
+  // The page is checked against the plug-in's console variables and
+  // commands, so there must be a plug-in to check it against.
+  if (runtime_.plugin() == nullptr) {
+    throw CommandError("no plug-in is loaded to check " + path + " against; 'plugin load' first");
   }
-  std::ifstream file(path, std::ios::binary);
-  const SettingsPage page = readSettingsPage(file, runtime_.session());
-  if (file.bad()) throw CommandError("cannot read " + path);
+  const OpenedText opened = openTextFile(path, kSettingsPageLimits, "settings page");
+  check(opened.result);
+  FileLines lines(opened.file.get(), kSettingsPageLimits);
+  const SettingsPage page = readSettingsPage(lines, runtime_.session());
+  if (const std::optional<std::string> failure = lines.failure()) {
+    throw CommandError("cannot read " + path + ": " + *failure);
+  }
   line() << "settings page: " << page.title << '\n';
   for (const std::string& control : page.controls) line() << "  " << control << '\n';
-  if (page.problems.empty()) return;
+  if (page.problemCount == 0) return;
   out_.flush();
   for (const SettingsProblem& problem : page.problems) {
     err_ << path << ':' << problem.line << ": error: " << problem.message << '\n';
   }
-  throw CommandError(path + " has " + std::to_string(page.problems.size()) +
-                     (page.problems.size() == 1 ? " problem" : " problems"));
+  if (page.problemCount > page.problems.size()) {
+    err_ << path << ": and " << page.problemCount - page.problems.size() << " more\n";
+  }
+  throw CommandError(path + " has " + std::to_string(page.problemCount) +
+                     (page.problemCount == 1 ? " problem" : " problems"));
 }
 
 void Console::variableCommand(std::string_view name, std::string_view value) {

@@ -1,8 +1,9 @@
-// Command lines from a file or standard input, read as bytes.
+// Reading the text the host is given, and writing a file it is asked for.
 #include "LineReader.h"
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -10,32 +11,135 @@
 #endif
 
 namespace kestav::host {
+namespace {
 
-FileLines::FileLines(std::FILE* file) : file_(file) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// "16 MiB", "64 KiB" or "100 bytes".
+std::string sizeText(std::uint64_t bytes) {
+  if (bytes >= (1U << 20) && bytes % (1U << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (1U << 10) && bytes % (1U << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+int SplitLines::take() {
+  if (pending_ != EOF) {
+    const int byte = pending_;
+    pending_ = EOF;
+    return byte;
+  }
+  const int byte = nextByte();
+  if (byte != EOF && ++total_ > limits_.totalBytes) {
+    failure_ = "the text is longer than " + sizeText(limits_.totalBytes);
+    return EOF;
+  }
+  return byte;
+}
+
+bool SplitLines::next(std::string& line) {
+  line.clear();
+  if (failure_) return false;
+  bool any = false;
+  for (int byte = take(); byte != EOF; byte = take()) {
+    any = true;
+    if (byte == '\n') break;
+    if (byte == '\r') {
+      const int after = take();
+      if (after != '\n') pending_ = after;
+      break;
+    }
+    if (line.size() == limits_.lineBytes) {
+      failure_ = "a line is longer than " + sizeText(limits_.lineBytes);
+      return false;
+    }
+    line.push_back(static_cast<char>(byte));
+  }
+  if (failure_) return false;
+  if (!any) {
+    failure_ = readError();
+    return false;
+  }
+  if (first_ && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, kByteOrderMark.size());
+  first_ = false;
+  return true;
+}
+
+int StreamLines::nextByte() {
+  const std::istream::int_type byte = in_.get();
+  return byte == std::istream::traits_type::eof() ? EOF : static_cast<unsigned char>(byte);
+}
+
+std::optional<std::string> StreamLines::readError() {
+  if (in_.bad()) return std::string("read error");
+  return std::nullopt;
+}
+
+FileLines::FileLines(std::FILE* file, TextLimits limits) : SplitLines(limits), file_(file) {
 #if defined(_WIN32)
   // Text mode would end the input at a Ctrl-Z byte and rewrite line ends.
   _setmode(_fileno(file_), _O_BINARY);
 #endif
 }
 
-bool FileLines::next(std::string& line) {
-  line.clear();
-  if (failure_) return false;
+int FileLines::nextByte() {
   errno = 0;
-  for (int c = std::getc(file_); c != EOF; c = std::getc(file_)) {
-    if (c == '\n') return true;
-    if (line.size() == kLongestLine) {
-      failure_ = "a line is longer than " + std::to_string(kLongestLine) + " bytes";
-      return false;
+  return std::getc(file_);
+}
+
+std::optional<std::string> FileLines::readError() {
+  if (std::ferror(file_) == 0) return std::nullopt;
+  return errno != 0 ? systemReason(errno) : std::string("read error");
+}
+
+OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& limits,
+                        std::string_view what) {
+  OpenedText opened;
+  const std::string name = path.string();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) {
+    opened.result = Result::failed("no " + std::string(what) + " at " + name);
+  } else if (std::filesystem::is_directory(status)) {
+    opened.result = Result::failed(name + " is a folder, not a " + std::string(what));
+  } else if (!std::filesystem::is_regular_file(status)) {
+    opened.result = Result::failed(name + " is not a regular file (a pipe, device or socket)");
+  } else if (const std::uint64_t size = std::filesystem::file_size(path, error);
+             !error && size > limits.totalBytes) {
+    opened.result = Result::failed(name + " is larger than " + sizeText(limits.totalBytes) +
+                                   ", more than this host reads");
+  } else {
+    errno = 0;
+    opened.file.reset(std::fopen(name.c_str(), "rb"));
+    if (!opened.file) {
+      opened.result = Result::failed("cannot read " + name + ": " +
+                                     (errno != 0 ? systemReason(errno) : "cannot open it"));
     }
-    line.push_back(static_cast<char>(c));
   }
-  if (std::ferror(file_) != 0) {
-    failure_ = errno != 0 ? std::strerror(errno) : "read error";
-    return false;
+  return opened;
+}
+
+OpenedText openForWriting(const std::filesystem::path& path, std::string_view what) {
+  OpenedText opened;
+  const std::string name = path.string();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
+    opened.result = Result::failed(name + " is a folder, not a " + std::string(what));
+  } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    opened.result = Result::failed(name + " is not a regular file (a pipe, device or socket)");
+  } else {
+    errno = 0;
+    opened.file.reset(std::fopen(name.c_str(), "wb"));
+    if (!opened.file) {
+      opened.result = Result::failed("cannot write " + name + ": " +
+                                     (errno != 0 ? systemReason(errno) : "cannot open it"));
+    }
   }
-  // The last line may lack its end.
-  return !line.empty();
+  return opened;
 }
 
 }  // namespace kestav::host

@@ -4,10 +4,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
 #include "TextFormat.h"
+#include "pluginsdk/ConsoleNumber.h"
 
 namespace kestav::host {
 namespace {
@@ -117,8 +119,15 @@ class PageReader {
     }
   }
 
+  void problemAt(int line, std::string message) {
+    if (page_.problems.size() < SettingsPage::kProblemsKept) {
+      page_.problems.push_back({line, std::move(message)});
+    }
+    ++page_.problemCount;
+  }
+
  private:
-  void problem(std::string message) { page_.problems.push_back({line_, std::move(message)}); }
+  void problem(std::string message) { problemAt(line_, std::move(message)); }
   void shown(std::string text) { page_.controls.push_back(std::move(text)); }
 
   // A button runs a console command line: its first word must be a command
@@ -171,14 +180,26 @@ class PageReader {
     bool readable = true;
     for (const std::string_view entry : split(fields[3], '&')) {
       const auto at = entry.rfind('@');
-      const std::optional<double> value =
-          at == std::string_view::npos ? std::nullopt : number(entry.substr(at + 1));
-      if (at == 0 || !value) {
+      const std::optional<sdk::ConsoleNumber> read =
+          at == std::string_view::npos ? std::nullopt
+                                       : sdk::readConsoleNumber(entry.substr(at + 1));
+      if (at == 0 || !read) {
         problem(cat("cannot read the choice ", quoted(entry), " (Text@value)"));
         readable = false;
         continue;
       }
+      const std::optional<double> value = read->value;
       const std::string_view label = entry.substr(0, at);
+      // The console stores the choice as a float, which may mean another
+      // choice than the text says.
+      const auto stored = static_cast<float>(*value);
+      if (std::fabs(*value) <= std::numeric_limits<float>::max() &&
+          sdk::meaningDiffers(*read, stored)) {
+        problem(cat("the choice ", quoted(label), " sets ", entry.substr(at + 1), ", stored as ",
+                    formatNumber(stored),
+                    " (the nearest 32-bit float), which means something else"));
+        readable = false;
+      }
       if (variable != nullptr && !inRange(*variable, *value)) {
         problem(cat("the choice ", quoted(label), " sets ",
                     formatNumber(static_cast<float>(*value)), ", outside ", variable->name,
@@ -203,24 +224,26 @@ class PageReader {
 
 }  // namespace
 
-SettingsPage readSettingsPage(std::istream& text, const sdk::HostSession& session) {
+SettingsPage readSettingsPage(LineReader& lines, const sdk::HostSession& session) {
   SettingsPage page;
   PageReader reader(session, page);
   std::string line;
   int number = 0;
-  while (std::getline(text, line)) {
+  while (lines.next(line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number == 1) {
-      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
       page.title = line;
-      if (line.empty()) page.problems.push_back({1, "the first line must be the page's title"});
+      if (line.empty()) reader.problemAt(1, "the first line must be the page's title");
       continue;
     }
     if (line.empty()) continue;
     reader.control(number, line);
   }
-  if (number == 0) page.problems.push_back({1, "the file is empty: it has no title"});
+  if (number == 0) {
+    reader.problemAt(1, "the file is empty: it has no title");
+  } else if (page.controls.empty() && page.problemCount == 0) {
+    reader.problemAt(number, "the page has no controls");
+  }
   return page;
 }
 

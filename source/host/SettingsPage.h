@@ -3,10 +3,10 @@
 // the loaded plug-in registered.
 #pragma once
 
-#include <istream>
 #include <string>
 #include <vector>
 
+#include "LineReader.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
@@ -17,16 +17,21 @@ struct SettingsProblem {
 };
 
 struct SettingsPage {
+  // The problems kept, in line order; those past it are only counted.
+  static constexpr std::size_t kProblemsKept = 100;
+
   std::string title;
   // One text a control, as a player sees it, with the current value.
   std::vector<std::string> controls;
-  // Every line that cannot be read, and every control that does not fit the
-  // session's console variables.
+  // Lines that cannot be read, and controls that do not fit the session's
+  // console variables: the first kProblemsKept of them.
   std::vector<SettingsProblem> problems;
+  // All of them.
+  std::size_t problemCount = 0;
 };
 
 // Reads a page: line 1 its title, then one control a line, `ID|field|...`;
 // empty lines are skipped. Values and ranges are checked against `session`.
-SettingsPage readSettingsPage(std::istream& text, const sdk::HostSession& session);
+SettingsPage readSettingsPage(LineReader& lines, const sdk::HostSession& session);
 
 }  // namespace kestav::host

@@ -1,9 +1,7 @@
 // kestav-host: loads the plug-in module and drives it like a game console.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -42,21 +40,14 @@ int mistake(const std::string& what) {
 
 // Runs one script file, read as bytes.
 bool runScript(kestav::host::Console& console, const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    std::cerr << "kestav-host: error: " << path << " is a folder, not a script\n";
+  const kestav::host::TextLimits limits;
+  const kestav::host::OpenedText opened = kestav::host::openTextFile(path, limits, "script");
+  if (!opened.result.ok()) {
+    std::cerr << "kestav-host: error: " << opened.result.reason() << '\n';
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    std::cerr << "kestav-host: error: cannot read script " << path << ": " << std::strerror(errno)
-              << '\n';
-    return false;
-  }
-  kestav::host::FileLines lines(file);
-  const bool ok = console.run(lines, path, false);
-  std::fclose(file);
-  return ok;
+  kestav::host::FileLines lines(opened.file.get(), limits);
+  return console.run(lines, path, false);
 }
 
 // The transcript is the product: when standard output lost a line, the run

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
        {":2: error: the button \"Refresh\" runs \"cl_settings_refreshplugins\", which is no "
         "command of the loaded plug-in"}},
       {"Page\n0|Nothing|\n", {":2: error: the button \"Nothing\" runs \"\""}},
+      // Every bound and label is checked, not only the upper ones.
+      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Below@-1\n",
+       {":2: error: the choice \"Below\" sets -1, outside autoscreenshot_enabled's range 0 to 4"}},
+      {"Page\n4|Delay|screenshot_delay|5|60\n",
+       {":2: error: the slider runs from 5 to 60, screenshot_delay from 0 to 60"}},
+      {"Page\n6|Mode|autoscreenshot_enabled|@1\n", {":2: error: cannot read the choice \"@1\""}},
+      // A choice whose float means another mode than its text.
+      {"Page\n6|Mode|autoscreenshot_enabled|Fridays@3.99999999999999999999\n",
+       {":2: error: the choice \"Fridays\" sets 3.99999999999999999999, stored as 4"}},
+      // Lines that end in CR alone (old Mac files) are lines, and a page
+      // needs a control.
+      {"Page\r5|Delay|screenshot_delay|0|30\r",
+       {":2: error: the slider runs from 0 to 30, screenshot_delay from 0 to 60"}},
+      {"Page\n", {":1: error: the page has no controls"}},
+      {"Page\r\r\r", {":3: error: the page has no controls"}},
       // Empty lines count, and every problem is reported.
       {"Page\n\n3|x\n\n1|a|nope\r\n",
        {":3: error: unknown control number 3", ":5: error: no console"}},
@@ -105,6 +121,57 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
       << err.str();
   EXPECT_FALSE(console.execute("settings", "test", 1));
   EXPECT_FALSE(console.execute("settings " + (folder / "missing.set").string(), "test", 1));
+}
+
+TEST_F(SettingsPageTest, FilesItCannotTakeAreRefusedByName) {
+  const std::filesystem::path page = folder / "page.set";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(page); },
+       "page.set is a folder, not a settings page"},
+      // Sparse: 2 GiB on paper, nothing on disk.
+      {"2 GiB",
+       [&] {
+         std::ofstream(page).close();
+         std::filesystem::resize_file(page, 2ULL << 30);
+       },
+       "page.set is larger than 1 MiB, more than this host reads"},
+      {"a line of 5,000 bytes", [&] { std::ofstream(page) << "Page\n"
+                                                          << std::string(5000, 'x'); },
+       "cannot read " + page.string() + ": a line is longer than 4 KiB"},
+      {"no plug-in loaded",
+       [&] {
+         std::ofstream(page) << "Page\n8\n";
+         ASSERT_TRUE(runtime.unload().ok());
+       },
+       "no plug-in is loaded to check " + page.string() + " against; 'plugin load' first"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(page);
+    c.make();
+    err.str("");
+    out.str("");
+    EXPECT_FALSE(console.execute("settings " + page.string(), "test", 1));
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(SettingsPageTest, ThousandsOfBrokenLinesAreCountedNotAllKept) {
+  std::string page = "Page\n";
+  for (int line = 0; line < 200000; ++line) page += "junk\n";
+  EXPECT_FALSE(check(page));
+  const std::string errors = err.str();
+  EXPECT_NE(errors.find("page.set:101: error: cannot read the control number \"junk\"\n"),
+            std::string::npos);
+  EXPECT_EQ(errors.find("page.set:102: error"), std::string::npos) << "more than 100 kept";
+  EXPECT_NE(errors.find("page.set: and 199900 more\n"), std::string::npos) << errors.substr(0, 300);
+  EXPECT_NE(errors.find("has 200000 problems"), std::string::npos);
 }
 
 }  // namespace
