@@ -54,12 +54,4 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out);
 // A year grid, months by days, as an SVG document.
 void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out);
 
-// The calendar command's usage line.
-std::string_view calendarUsage();
-
-// `kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]`, or
-// `--help`. Returns the exit status: 2 for a mistake in the arguments.
-int runCalendarCommand(const std::vector<std::string>& arguments,
-                       const std::filesystem::path& module, std::ostream& out, std::ostream& err);
-
 }  // namespace kestav::host

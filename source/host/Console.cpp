@@ -47,8 +47,6 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
   return {text.substr(0, space), trim(text.substr(space))};
 }
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 std::string hexByte(std::uint8_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
@@ -184,7 +182,7 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
       registeredCommand(name, arguments);
     } else if (!found) {
       if (runtime_.session().findVariable(name) == nullptr) {
-        throw CommandError("unknown command or console variable " + inQuotes(name) +
+        throw CommandError("unknown command or console variable " + quoted(name) +
                            " (type 'help')");
       }
       variableCommand(name, arguments);
@@ -322,7 +320,7 @@ void Console::settingsCommand(std::string_view arguments) {
   if (const std::optional<std::string> failure = lines.failure()) {
     throw CommandError("cannot read " + path + ": " + *failure);
   }
-  line() << "settings page: " << page.title << '\n';
+  line() << "settings page: " << escaped(page.title) << '\n';
   for (const std::string& control : page.controls) line() << "  " << control << '\n';
   if (page.problemCount == 0) return;
   out_.flush();
@@ -357,10 +355,10 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
              << formatNumber(result.value) << ", the nearest 32-bit float)\n";
       break;
     case sdk::SetOutcome::notANumber:
-      throw CommandError(inQuotes(value) + " is not a finite number; " + std::string(name) +
+      throw CommandError(quoted(value) + " is not a finite number; " + std::string(name) +
                          " stays " + formatNumber(result.value));
     case sdk::SetOutcome::unknown:
-      throw CommandError("unknown console variable " + inQuotes(name));
+      throw CommandError("unknown console variable " + quoted(name));
   }
 }
 

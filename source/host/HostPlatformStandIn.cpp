@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "HostPlatform.h"
+#include "TextFormat.h"
 #include "win32/Controls.h"
 
 namespace kestav::host {
@@ -74,7 +75,7 @@ std::optional<std::uint32_t> leapSecondCount(const std::filesystem::path& file) 
 }  // namespace
 
 std::optional<std::string> timeZoneProblem(const std::string& zone) {
-  const std::string unknown = "unknown time zone '" + zone + "'";
+  const std::string unknown = "unknown time zone " + host::quoted(zone);
   if (zone == "UTC" || zone == "GMT") return std::nullopt;
   if (!zoneNameWellFormed(zone)) return unknown;
   const std::filesystem::path file = kZoneFolder + zone;
@@ -83,8 +84,8 @@ std::optional<std::string> timeZoneProblem(const std::string& zone) {
   const std::optional<std::uint32_t> leapSeconds = leapSecondCount(file);
   if (!leapSeconds) return unknown + ": not a zone file";
   if (*leapSeconds != 0) {
-    return "time zone '" + zone +
-           "' counts leap seconds, which Windows' clock never does; use the zone without "
+    return "time zone " + host::quoted(zone) +
+           " counts leap seconds, which Windows' clock never does; use the zone without "
            "the right/ prefix";
   }
   return std::nullopt;

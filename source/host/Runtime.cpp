@@ -3,12 +3,13 @@
 #include "Runtime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <utility>
 
 #include "KestavAutoScreenshot.h"
+#include "TextFormat.h"
 
 namespace kestav::host {
 namespace {
@@ -17,9 +18,12 @@ namespace {
 constexpr std::int64_t kEarliestClockMillis = 0;
 constexpr std::int64_t kLatestClockMillis = 32535215999000;  // 3000-12-31 23:59:59
 
+// The machine's clock, read as seconds (a count in nanoseconds ends in
+// 2262), held inside the range the clock accepts, as `clock` holds a set
+// one.
 std::int64_t realNowMillis() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() * 1000;
+  const auto seconds = static_cast<std::int64_t>(std::time(nullptr));
+  return std::clamp(seconds, kEarliestClockMillis / 1000, kLatestClockMillis / 1000) * 1000;
 }
 
 // The session's clock in whole milliseconds, rounded down as clocks are.
@@ -126,7 +130,7 @@ Result Runtime::setZone(const std::string& zone) {
 
 Result Runtime::setKeyboard(std::string_view layout) {
   if (layout != "us" && layout != "none")
-    return Result::failed("unknown keyboard layout '" + std::string(layout) + "'");
+    return Result::failed("unknown keyboard layout " + quoted(layout));
   if (!setKeyboardLayout(layout)) {
     return Result::failed("the keyboard layout cannot be changed here: it is the system's");
   }

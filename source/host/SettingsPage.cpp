@@ -43,7 +43,7 @@ std::string cat(const Parts&... parts) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return cat("\"", text, "\""); }
+std::string inDoubleQuotes(std::string_view text) { return cat("\"", escaped(text), "\""); }
 
 std::string lowest(const sdk::ConsoleVariable& variable) {
   return variable.hasMin ? formatNumber(variable.min) : std::string("-inf");
@@ -85,7 +85,7 @@ class PageReader {
     const auto [stop, error] =
         std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
     if (fields[0].empty() || error != std::errc() || stop != fields[0].data() + fields[0].size()) {
-      return problem(cat("cannot read the control number ", quoted(fields[0])));
+      return problem(cat("cannot read the control number ", inDoubleQuotes(fields[0])));
     }
     const ControlKind* kind = nullptr;
     for (const ControlKind& candidate : kKinds) {
@@ -101,8 +101,8 @@ class PageReader {
         return button(fields);
       case 1:
         if (const sdk::ConsoleVariable* variable = registered(fields[2])) {
-          shown(cat("checkbox ", quoted(fields[1]), ": ", variable->value != 0.0F ? "on" : "off",
-                    " (", variable->name, ")"));
+          shown(cat("checkbox ", inDoubleQuotes(fields[1]), ": ",
+                    variable->value != 0.0F ? "on" : "off", " (", variable->name, ")"));
         }
         return;
       case 4:
@@ -139,16 +139,17 @@ class PageReader {
                                          ? std::string_view{}
                                          : line.substr(first, line.find(' ', first) - first);
     if (session_.findCommand(command) == nullptr) {
-      return problem(cat("the button ", quoted(fields[1]), " runs ", quoted(line),
+      return problem(cat("the button ", inDoubleQuotes(fields[1]), " runs ", inDoubleQuotes(line),
                          ", which is no command of the loaded plug-in"));
     }
-    shown(cat("button ", quoted(fields[1]), ": runs ", quoted(line)));
+    shown(cat("button ", inDoubleQuotes(fields[1]), ": runs ", inDoubleQuotes(line)));
   }
 
   const sdk::ConsoleVariable* registered(std::string_view name) {
     const sdk::ConsoleVariable* variable = session_.findVariable(name);
     if (variable == nullptr) {
-      problem(cat("no console variable ", quoted(name), " is registered by the loaded plug-in"));
+      problem(cat("no console variable ", inDoubleQuotes(name),
+                  " is registered by the loaded plug-in"));
     }
     return variable;
   }
@@ -157,8 +158,8 @@ class PageReader {
     const std::optional<double> min = number(fields[3]);
     const std::optional<double> max = number(fields[4]);
     if (!min || !max)
-      return problem(cat("the slider's range ", quoted(fields[3]), " to ", quoted(fields[4]),
-                         " is not two numbers"));
+      return problem(cat("the slider's range ", inDoubleQuotes(fields[3]), " to ",
+                         inDoubleQuotes(fields[4]), " is not two numbers"));
     if (kind.id == 5 && (std::trunc(*min) != *min || std::trunc(*max) != *max)) {
       return problem("an integer slider's range must be whole numbers");
     }
@@ -169,7 +170,7 @@ class PageReader {
                          formatNumber(static_cast<float>(*max)), ", ", variable->name, " from ",
                          lowest(*variable), " to ", highest(*variable)));
     }
-    shown(cat(kind.name, " ", quoted(fields[1]), ": ", formatNumber(variable->value), " (",
+    shown(cat(kind.name, " ", inDoubleQuotes(fields[1]), ": ", formatNumber(variable->value), " (",
               variable->name, ", ", lowest(*variable), " to ", highest(*variable), ")"));
   }
 
@@ -184,7 +185,7 @@ class PageReader {
           at == std::string_view::npos ? std::nullopt
                                        : sdk::readConsoleNumber(entry.substr(at + 1));
       if (at == 0 || !read) {
-        problem(cat("cannot read the choice ", quoted(entry), " (Text@value)"));
+        problem(cat("cannot read the choice ", inDoubleQuotes(entry), " (Text@value)"));
         readable = false;
         continue;
       }
@@ -195,13 +196,13 @@ class PageReader {
       const auto stored = static_cast<float>(*value);
       if (std::fabs(*value) <= std::numeric_limits<float>::max() &&
           sdk::meaningDiffers(*read, stored)) {
-        problem(cat("the choice ", quoted(label), " sets ", entry.substr(at + 1), ", stored as ",
-                    formatNumber(stored),
+        problem(cat("the choice ", inDoubleQuotes(label), " sets ", entry.substr(at + 1),
+                    ", stored as ", formatNumber(stored),
                     " (the nearest 32-bit float), which means something else"));
         readable = false;
       }
       if (variable != nullptr && !inRange(*variable, *value)) {
-        problem(cat("the choice ", quoted(label), " sets ",
+        problem(cat("the choice ", inDoubleQuotes(label), " sets ",
                     formatNumber(static_cast<float>(*value)), ", outside ", variable->name,
                     "'s range ", lowest(*variable), " to ", highest(*variable)));
         readable = false;
@@ -213,7 +214,7 @@ class PageReader {
     if (variable == nullptr || !readable) return;
     if (current.empty())
       current = cat("(none of the choices: ", formatNumber(variable->value), ")");
-    shown(cat("drop-down ", quoted(fields[1]), ": ", current, " (", variable->name, " = ",
+    shown(cat("drop-down ", inDoubleQuotes(fields[1]), ": ", current, " (", variable->name, " = ",
               formatNumber(variable->value), "); choices: ", choices));
   }
 

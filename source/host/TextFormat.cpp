@@ -72,6 +72,24 @@ std::string formatDecimal(float value) {
   return text;
 }
 
+std::string escaped(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      std::array<char, 8> code{};
+      std::snprintf(code.data(), code.size(), "\\x%02X", byte);
+      result += code.data();
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string quoted(std::string_view text) { return "'" + escaped(text) + "'"; }
+
 std::string_view keyName(std::uint8_t virtualKey) {
   switch (virtualKey) {
     case 0x12:

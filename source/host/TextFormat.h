@@ -18,6 +18,13 @@ std::string formatNumber(float value);
 // The same, but always with a decimal point or exponent: "15.0", "0.5".
 std::string formatDecimal(float value);
 
+// `text` between single quotes, with every control byte (NUL, ESC, BEL, a
+// line end...) written as \xHH, so that a name quoted in a message can
+// neither cut the message short nor drive the terminal.
+std::string quoted(std::string_view text);
+// The same without the quotes.
+std::string escaped(std::string_view text);
+
 // A readable name for a virtual-key code, or an empty text.
 std::string_view keyName(std::uint8_t virtualKey);
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CaptureCalendar.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "DemoScript.h"
 #include "HostPlatform.h"
@@ -18,11 +18,6 @@
 #include "Version.h"
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: kestav-host [SCRIPT | -c COMMAND | -]...\n"
-    "       kestav-host calendar [--year Y] [--mode M] [--tz ZONE] [--svg FILE]\n"
-    "       kestav-host --help | --version\n";
 
 constexpr std::string_view kHelp =
     "  SCRIPT       run the commands in a file, one a line\n"
@@ -34,7 +29,7 @@ constexpr std::string_view kHelp =
 
 // A mistake on the command line: what is wrong, then how it is used.
 int mistake(const std::string& what) {
-  std::cerr << "kestav-host: error: " << what << '\n' << kUsage;
+  std::cerr << "kestav-host: error: " << what << '\n' << kestav::host::commandLineUsage();
   return 2;
 }
 
@@ -89,7 +84,7 @@ int runArguments(kestav::host::Console& console, const std::vector<std::string>&
 int run(const std::vector<std::string>& arguments) {
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
     if (arguments.size() > 1) return mistake(arguments[0] + " takes no arguments");
-    std::cout << kUsage << kHelp;
+    std::cout << kestav::host::commandLineUsage() << kHelp;
     return 0;
   }
   if (!arguments.empty() && arguments[0] == "--version") {

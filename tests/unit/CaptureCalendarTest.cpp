@@ -10,6 +10,7 @@
 
 #include "CaptureCalendar.h"
 #include "CaptureOracle.h"
+#include "CommandLine.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
@@ -110,7 +111,13 @@ TEST(CaptureCalendar, CommandRefusesBadOptions) {
                                              {"--year"},
                                              {"--svg", ""},
                                              {"--tz", ""},
-                                             {"--mode", ""}}) {
+                                             {"--mode", ""},
+                                             // Help comes alone; an option comes once.
+                                             {"--help", "extra"},
+                                             {"-h", "extra"},
+                                             {"--year", "2027", "-h"},
+                                             {"--year", "2026", "--year", "2027"},
+                                             {"--svg", "a.svg", "--svg", "b.svg"}}) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(host::runCalendarCommand(arguments, KESTAV_MODULE_PATH, out, err), 2);

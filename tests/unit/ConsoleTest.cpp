@@ -44,6 +44,9 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
       {"wait -1", "usage: wait SECONDS"},
       {"wait soon", "usage: wait SECONDS"},
       {"wait nan", "usage: wait SECONDS"},
+      // The whole of the argument is the number.
+      {"wait 5s", "usage: wait SECONDS"},
+      {"wait 10 20", "usage: wait SECONDS"},
       {"tz Not/AZone", "unknown time zone 'Not/AZone'"},
       {"tz ../../etc/passwd", "unknown time zone"},
       {"tz zone.tab", "unknown time zone 'zone.tab': not a zone file"},
@@ -63,7 +66,14 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
   // A name with a NUL in it is not cut short and taken.
   err.str("");
   EXPECT_FALSE(run(std::string("tz Europe/Kyiv\0x", 16)));
-  EXPECT_NE(err.str().find("unknown time zone"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("unknown time zone 'Europe/Kyiv\\x00x'"), std::string::npos)
+      << err.str();
+  // Control bytes in a quoted name are shown, not sent to the terminal, and
+  // a NUL does not cut the message short.
+  err.str("");
+  EXPECT_FALSE(run(std::string("bad\x1B[31mname\0\a", 14)));
+  EXPECT_NE(err.str().find("'bad\\x1B[31mname\\x00\\x07' (type 'help')\n"), std::string::npos)
+      << err.str();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
     err.str("");

@@ -1,0 +1,171 @@
+// kestav-host's command line: its forms and the calendar's options.
+#include "CommandLine.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "CaptureCalendar.h"
+#include "LineReader.h"
+#include "pluginsdk/ConsoleNumber.h"
+
+namespace kestav::host {
+namespace {
+
+// The years the calendar serves: whole years inside the clock's range.
+constexpr int kFirstYear = 1971;
+constexpr int kLastYear = 2999;
+
+// One option of `calendar`: its name, its value's name, and what it does.
+struct CalendarOption {
+  std::string_view name;
+  std::string_view value;
+  std::string_view help;
+};
+constexpr CalendarOption kCalendarOptions[] = {
+    {"--year", "Y", "the year, 1971 to 2999 (default: this year)"},
+    {"--mode", "M", "the capture mode, as its console variable takes it (default: 2)"},
+    {"--tz", "ZONE", "the local zone of the listing, e.g. Europe/Kyiv (default: the machine's)"},
+    {"--svg", "FILE", "also draw the year as an SVG picture"},
+};
+
+// The forms of the whole command line, after "kestav-host ".
+constexpr std::string_view kForms[] = {
+    "[SCRIPT | -c COMMAND | -]...",
+    "calendar",  // its options follow from the table
+    "--help | --version",
+};
+
+std::string calendarForm() {
+  std::string form = "calendar";
+  for (const CalendarOption& option : kCalendarOptions) {
+    form += " [";
+    form += option.name;
+    form += ' ';
+    form += option.value;
+    form += ']';
+  }
+  return form;
+}
+
+std::string calendarUsage() { return "usage: kestav-host " + calendarForm() + "\n"; }
+
+// This year by the machine's clock, read as seconds so that no clock runs
+// past the end of a count in nanoseconds (2262).
+int thisYear() {
+  using namespace std::chrono;
+  const auto seconds = static_cast<std::int64_t>(std::time(nullptr));
+  const sys_days day{days{seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0)}};
+  return static_cast<int>(year_month_day{day}.year());
+}
+
+}  // namespace
+
+std::string commandLineUsage() {
+  std::string usage;
+  for (const std::string_view form : kForms) {
+    usage += usage.empty() ? "usage: kestav-host " : "       kestav-host ";
+    usage += form == "calendar" ? calendarForm() : std::string(form);
+    usage += '\n';
+  }
+  return usage;
+}
+
+int runCalendarCommand(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
+  const auto mistake = [&err](const std::string& what) {
+    err << "kestav-host calendar: error: " << what << '\n' << calendarUsage();
+    return 2;
+  };
+  if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    if (arguments.size() > 1) return mistake(arguments[0] + " takes no other arguments");
+    out << calendarUsage()
+        << "Lists the days and hours of a year on which the plug-in captures a match end.\n";
+    for (const CalendarOption& option : kCalendarOptions) {
+      std::string form = "  " + std::string(option.name) + ' ' + std::string(option.value);
+      form.resize(15, ' ');
+      out << form << option.help << '\n';
+    }
+    return 0;
+  }
+  std::optional<int> year;
+  std::optional<float> mode;
+  std::optional<std::string> zone;
+  std::optional<std::string> svgPath;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& option = arguments[index];
+    if (option == "--help" || option == "-h") return mistake(option + " comes alone");
+    bool known = false;
+    for (const CalendarOption& candidate : kCalendarOptions)
+      known = known || candidate.name == option;
+    if (!known) return mistake("unknown option " + option);
+    if (index + 1 == arguments.size()) return mistake(option + " needs a value");
+    const std::string& value = arguments[++index];
+    if (value.empty()) return mistake(option + " needs a value");
+    const auto bad = [&] { return mistake("bad " + option + ' ' + value); };
+    const auto twice = [&] { return mistake(option + " is given twice"); };
+    if (option == "--year") {
+      if (year) return twice();
+      int parsed = 0;
+      const char* end = value.data() + value.size();
+      const auto [stop, error] = std::from_chars(value.data(), end, parsed);
+      if (error != std::errc() || stop != end || parsed < kFirstYear || parsed > kLastYear) {
+        return bad();
+      }
+      year = parsed;
+    } else if (option == "--mode") {
+      if (mode) return twice();
+      const std::optional<sdk::ConsoleNumber> parsed = sdk::readConsoleNumber(value);
+      if (!parsed || std::fabs(parsed->value) > std::numeric_limits<float>::max()) return bad();
+      mode = static_cast<float>(parsed->value);
+    } else if (option == "--tz") {
+      if (zone) return twice();
+      zone = value;
+    } else {
+      if (svgPath) return twice();
+      svgPath = value;
+    }
+  }
+  if (!year) {
+    const int now = thisYear();
+    if (now < kFirstYear || now > kLastYear) {
+      return mistake("this year by the machine's clock, " + std::to_string(now) +
+                     ", is outside the calendar's years (" + std::to_string(kFirstYear) + " to " +
+                     std::to_string(kLastYear) + "): give --year");
+    }
+    year = now;
+  }
+  try {
+    const CaptureCalendar calendar =
+        computeCaptureCalendar(module, *year, mode.value_or(2.0F), zone.value_or(""));
+    printCaptureCalendar(calendar, out);
+    if (svgPath) {
+      const OpenedText opened = openForWriting(*svgPath, "picture");
+      if (!opened.result.ok()) {
+        err << "kestav-host calendar: error: " << opened.result.reason() << '\n';
+        return 1;
+      }
+      std::ostringstream svg;
+      writeCaptureCalendarSvg(calendar, svg);
+      const std::string text = svg.str();
+      if (std::fwrite(text.data(), 1, text.size(), opened.file.get()) != text.size() ||
+          std::fflush(opened.file.get()) != 0) {
+        err << "kestav-host calendar: error: cannot write " << *svgPath << '\n';
+        return 1;
+      }
+    }
+  } catch (const std::exception& error) {
+    err << "kestav-host calendar: error: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kestav::host
