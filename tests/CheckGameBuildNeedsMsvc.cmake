@@ -21,3 +21,19 @@ foreach(hint IN ITEMS "only in the MSVC ABI" "cmake --workflow --preset game-lin
     message(FATAL_ERROR "the refusal does not say \"${hint}\":\n${errors}")
   endif()
 endforeach()
+
+# A value that CMake reads as false is still a folder someone named: it must
+# not configure the stand-in build instead, silently.
+foreach(value IN ITEMS 0 OFF no-such-sdk-NOTFOUND)
+  file(REMOVE_RECURSE ${WORK})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} -DKESTAV_PLATFORM_SDK_DIR=${value}
+    OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "KESTAV_PLATFORM_SDK_DIR=${value} configured:\n${output}")
+  endif()
+  string(REGEX REPLACE "[ \n]+" " " errors "${errors}")
+  if(NOT errors MATCHES "KESTAV_PLATFORM_SDK_DIR")
+    message(FATAL_ERROR "KESTAV_PLATFORM_SDK_DIR=${value}: the refusal does not name it:\n${errors}")
+  endif()
+endforeach()

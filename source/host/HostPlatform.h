@@ -33,6 +33,11 @@ void clearTimeZone();
 // Why `zone` cannot be used, or nothing when the machine knows it as a zone
 // that keeps time as Windows does.
 std::optional<std::string> timeZoneProblem(const std::string& zone);
+// Why the zone the process inherited cannot be used, or nothing: TZ must
+// name a zone that timeZoneProblem accepts, and TZDIR, which would send the
+// runtime library to other zone files than the ones checked, must not be
+// set. Checked before anything reads the local time.
+std::optional<std::string> inheritedZoneProblem();
 
 // "us" or "none"; false for a layout the platform cannot switch to.
 bool setKeyboardLayout(std::string_view name);

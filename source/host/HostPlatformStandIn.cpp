@@ -91,6 +91,23 @@ std::optional<std::string> timeZoneProblem(const std::string& zone) {
   return std::nullopt;
 }
 
+std::optional<std::string> inheritedZoneProblem() {
+  if (const char* folder = std::getenv("TZDIR"); folder != nullptr) {
+    return "TZDIR=" + escaped(folder) + " would read zones from other files than " + kZoneFolder +
+           ", where the host checks them; unset it";
+  }
+  const char* inherited = std::getenv("TZ");
+  if (inherited == nullptr) return std::nullopt;
+  // An empty TZ is UTC; a leading ':' only says "a file name follows".
+  std::string zone = inherited;
+  if (zone.empty()) return std::nullopt;
+  if (zone.front() == ':') zone.erase(0, 1);
+  if (std::optional<std::string> problem = timeZoneProblem(zone)) {
+    return "TZ=" + escaped(inherited) + ": " + *problem;
+  }
+  return std::nullopt;
+}
+
 bool setKeyboardLayout(std::string_view name) {
   if (name == "us") {
     win32::setKeyboardLayout(win32::KeyboardLayout::us);

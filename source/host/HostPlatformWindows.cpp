@@ -152,6 +152,9 @@ std::optional<std::string> timeZoneProblem(const std::string& /*zone*/) {
   return "the time zone cannot be changed here: set TZ before starting the host";
 }
 
+// Wine maps TZ to a Windows zone of its own, and Windows has no TZDIR.
+std::optional<std::string> inheritedZoneProblem() { return std::nullopt; }
+
 bool setKeyboardLayout(std::string_view /*name*/) { return false; }
 
 void watchKeys(std::function<void(const KeyEvent&)> sink) {

@@ -92,6 +92,11 @@ int run(const std::vector<std::string>& arguments) {
     std::cout << "kestav-host " << KESTAV_AUTOSCREENSHOT_VERSION << '\n';
     return 0;
   }
+  // Every local time below follows the inherited zone.
+  if (const std::optional<std::string> problem = kestav::host::inheritedZoneProblem()) {
+    std::cerr << "kestav-host: error: " << *problem << '\n';
+    return 2;
+  }
   if (!arguments.empty() && arguments[0] == "calendar") {
     return kestav::host::runCalendarCommand({arguments.begin() + 1, arguments.end()},
                                             kestav::host::defaultModulePath(), std::cout,

@@ -64,6 +64,21 @@ TEST(CaptureCalendar, ListsExactlyTheDaysAndHoursOfEachMode) {
   EXPECT_TRUE(everyMatch.everyMatch);
 }
 
+// The season's anchors are the plug-in's own, whatever the zone: read at a
+// capture hour, not near a midnight that a zone's daylight saving moves. In
+// 2026 both start days are Sundays, so a day off shows; Dublin keeps its
+// daylight saving in winter (a negative one), the others in summer.
+TEST(CaptureCalendar, SeasonAnchorsAreTheSameInEveryZone) {
+  for (const char* zone :
+       {"UTC", "Europe/Dublin", "Europe/Kyiv", "America/New_York", "Australia/Sydney"}) {
+    SCOPED_TRACE(zone);
+    const host::CaptureCalendar calendar =
+        host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2026, 2.0F, zone);
+    EXPECT_EQ(calendar.marchAnchor, sys_days{2026y / March / 15});
+    EXPECT_EQ(calendar.novemberAnchor, sys_days{2026y / November / 8});
+  }
+}
+
 TEST(CaptureCalendar, ListingShowsBothWindowsAndMarksSeasonDisagreements) {
   // In 2027 Kyiv starts daylight saving on March 28, two weeks after the
   // plug-in's season starts on March 14.
