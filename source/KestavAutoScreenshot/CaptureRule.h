@@ -3,10 +3,15 @@
 
 namespace kestav {
 
+// The first hour (UTC) of the one-hour capture window in summer, and in
+// winter, when the season offset is 1.
+inline constexpr int kSummerCaptureHour = 2;
+inline constexpr int kWinterCaptureHour = kSummerCaptureHour + 1;
+
 // True when `hour` (UTC, 0 to 23) lies in the one-hour capture window, which
-// starts at 02:00 and moves to 03:00 when `seasonOffset` is 1.
+// starts at kSummerCaptureHour, an hour later when `seasonOffset` is 1.
 constexpr bool insideCaptureWindow(int hour, int seasonOffset) noexcept {
-  return seasonOffset + 2 <= hour && hour < seasonOffset + 3;
+  return hour == kSummerCaptureHour + seasonOffset;
 }
 
 // The capture decision. `mode` is compared as the float it is: 1 captures

@@ -74,8 +74,8 @@ std::int32_t seasonOffsetOf(const SeasonInstants& instants) {
 
 std::int32_t KestavAutoScreenshot::seasonHourOffset() {
   const kestav::SeasonInstants instants = kestav::seasonInstantsAt(_time64(nullptr));
-  logInstant(*cvarManager, "Current time: ", instants.current);
-  logInstant(*cvarManager, "March time: ", instants.march);
-  logInstant(*cvarManager, "November time: ", instants.november);
+  logInstant(*cvarManager, kestav::kCurrentLinePrefix, instants.current);
+  logInstant(*cvarManager, kestav::kMarchLinePrefix, instants.march);
+  logInstant(*cvarManager, kestav::kNovemberLinePrefix, instants.november);
   return kestav::seasonOffsetOf(instants);
 }

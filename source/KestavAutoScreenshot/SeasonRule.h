@@ -23,6 +23,11 @@ struct SeasonInstants {
 
 SeasonInstants seasonInstantsAt(__time64_t instant);
 
+// How each of the three lines that every match end logs begins.
+inline constexpr const char* kCurrentLinePrefix = "Current time: ";
+inline constexpr const char* kMarchLinePrefix = "March time: ";
+inline constexpr const char* kNovemberLinePrefix = "November time: ";
+
 // 0 when the instant lies from the March instant up to the November one,
 // else 1.
 std::int32_t seasonOffsetOf(const SeasonInstants& instants);

@@ -14,9 +14,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "CaptureRule.h"
 #include "HostPlatform.h"
 #include "LineReader.h"
 #include "Runtime.h"
+#include "SeasonRule.h"
 #include "Settings.h"
 #include "TextFormat.h"
 
@@ -25,8 +27,12 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::string_view kMarchPrefix = "March time: ";
-constexpr std::string_view kNovemberPrefix = "November time: ";
+// The colours of the summer and the winter window's days in the picture.
+constexpr const char* kSummerColour = "#e08a2c";
+constexpr const char* kWinterColour = "#3a6fb0";
+
+constexpr std::string_view kMarchPrefix = kestav::kMarchLinePrefix;
+constexpr std::string_view kNovemberPrefix = kestav::kNovemberLinePrefix;
 
 // Counts the timeouts the plug-in sets and keeps its anchor lines; shows
 // nothing.
@@ -174,8 +180,10 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
 void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
   out << "Capture calendar for " << calendar.year << ", " << kestav::kCaptureMode.name << " "
       << formatNumber(calendar.mode) << ", local times in " << zoneLabel(calendar) << "\n";
-  out << "Season (plug-in): 02:00 UTC from " << dateText(calendar.marchAnchor)
-      << " to the day before " << dateText(calendar.novemberAnchor) << ", 03:00 UTC otherwise\n";
+  out << "Season (plug-in): " << hourText(kestav::kSummerCaptureHour).substr(0, 5) << " UTC from "
+      << dateText(calendar.marchAnchor) << " to the day before "
+      << dateText(calendar.novemberAnchor) << ", "
+      << hourText(kestav::kWinterCaptureHour).substr(0, 5) << " UTC otherwise\n";
   if (calendar.everyMatch) {
     out << "Every match end is captured, at any hour of any day.\n";
     return;
@@ -192,9 +200,8 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
   }
   out << "\ndate        day  UTC window   local window\n";
   for (const CaptureDay& capture : calendar.days) {
-    char utcWindow[16];
-    std::snprintf(utcWindow, sizeof utcWindow, "%02d:00-%02d:59", capture.utcHour, capture.utcHour);
-    out << dateText(capture.day) << "  " << weekdayName(capture.day) << "  " << utcWindow << "  "
+    out << dateText(capture.day) << "  " << weekdayName(capture.day) << "  "
+        << hourText(capture.utcHour) << "  "
         << capture.localWindow << (capture.seasonDisagrees ? "  *" : "") << '\n';
   }
 }
@@ -234,15 +241,15 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
                          std::chrono::day{dayNumber}};
       const int x = kLeft + static_cast<int>(dayNumber - 1) * kCell;
       const char* fill = "#f0f0f0";
-      const char* title = "no capture";
+      std::string title = "no capture";
       if (calendar.everyMatch) {
         fill = "#4c9f70";
         title = "every match end";
       } else {
         for (const CaptureDay& capture : calendar.days) {
           if (capture.day != day) continue;
-          fill = capture.utcHour == 2 ? "#e08a2c" : "#3a6fb0";
-          title = capture.utcHour == 2 ? "captures 02:00-02:59 UTC" : "captures 03:00-03:59 UTC";
+          fill = capture.utcHour == kestav::kSummerCaptureHour ? kSummerColour : kWinterColour;
+          title = "captures " + hourText(capture.utcHour) + " UTC";
         }
       }
       const bool weekend = weekday{day} == Saturday || weekday{day} == Sunday;
@@ -262,13 +269,13 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
     }
   }
   const int legendY = kTop + 12 * kCell + 24;
-  const auto swatch = [&](int x, const char* fill, const char* text) {
+  const auto swatch = [&](int x, const char* fill, const std::string& text) {
     out << "<rect x=\"" << x << "\" y=\"" << legendY - 11 << "\" width=\"14\" height=\"14\" fill=\""
         << fill << "\"/><text x=\"" << x + 20 << "\" y=\"" << legendY << "\">" << text
         << "</text>\n";
   };
-  swatch(kLeft, "#e08a2c", "captures 02:00-02:59 UTC");
-  swatch(kLeft + 190, "#3a6fb0", "captures 03:00-03:59 UTC");
+  swatch(kLeft, kSummerColour, "captures " + hourText(kestav::kSummerCaptureHour) + " UTC");
+  swatch(kLeft + 190, kWinterColour, "captures " + hourText(kestav::kWinterCaptureHour) + " UTC");
   out << "<rect x=\"" << kLeft + 380 << "\" y=\"" << legendY - 11
       << "\" width=\"14\" height=\"14\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"3\"/>"
       << "<text x=\"" << kLeft + 400 << "\" y=\"" << legendY

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "CaptureRule.h"
 #include "KestavAutoScreenshot.h"
+#include "Platform.h"
 #include "Settings.h"
 #include "SettingsPage.h"
 #include "TextFormat.h"
@@ -298,8 +300,8 @@ void Console::helpCommand(std::string_view arguments) {
   helpLine(
       out_, kestav::kCaptureMode.name,
       meanings(std::begin(kestav::kCaptureModeMeanings), std::end(kestav::kCaptureModeMeanings)) +
-          "; 0 and 3 as 2. The capture hour is 02:00-02:59 UTC in summer, 03:00-03:59 in "
-          "winter");
+          "; 0 and 3 as 2. The capture hour is " + hourText(kestav::kSummerCaptureHour) +
+          " UTC in summer, " + hourText(kestav::kWinterCaptureHour) + " in winter");
   helpLine(out_, kestav::kDelay.name, "seconds from the match end to the keys");
   helpLine(out_, kestav::kButton.name,
            meanings(std::begin(kestav::kButtonMeanings), std::end(kestav::kButtonMeanings)));
@@ -369,7 +371,7 @@ void Console::runEvent(const std::string& name) {
 }
 
 void Console::keyEvent(const KeyEvent& event) {
-  const bool up = (event.flags & 0x2U) != 0;
+  const bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
   line() << "key " << (up ? "up" : "down") << " vk=" << hexByte(event.virtualKey)
          << " scan=" << hexByte(event.scanCode) << " flags=0x" << std::hex << std::uppercase
          << event.flags << std::dec << std::nouppercase << " extra=" << event.extraInfo;

@@ -132,7 +132,7 @@ std::filesystem::path defaultModulePath() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path folder = error ? std::filesystem::current_path() : self.parent_path();
-  return folder / "KestavAutoScreenshot.so";
+  return folder / KESTAV_MODULE_FILE_NAME;
 }
 
 }  // namespace kestav::host

@@ -167,7 +167,7 @@ std::filesystem::path defaultModulePath() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::filesystem::path self(std::wstring(path, length));
-  return self.parent_path() / "KestavAutoScreenshot.dll";
+  return self.parent_path() / KESTAV_MODULE_FILE_NAME;
 }
 
 }  // namespace kestav::host

@@ -91,7 +91,7 @@ Result Runtime::wait(double seconds) {
     return Result::failed("a wait lasts from 0 seconds to ten years");
   }
   if (hasVirtualClock() && nowMillis() + std::llround(seconds * 1000.0) > kLatestClockMillis) {
-    return Result::failed("the wait would run the clock past 3000-12-31 23:59:59");
+    return Result::failed("the wait would run the clock past " + formatUtc(kLatestClockMillis));
   }
   session_.advance(seconds);
   return {};
@@ -109,7 +109,8 @@ Result Runtime::setClock(std::int64_t epochMillis) {
     return Result::failed("the clock cannot be set here: the module reads the system clock");
   }
   if (epochMillis < kEarliestClockMillis || epochMillis > kLatestClockMillis) {
-    return Result::failed("the clock runs from 1970-01-01 00:00 to 3000-12-31 23:59:59");
+    return Result::failed("the clock runs from " + formatUtc(kEarliestClockMillis) + " to " +
+                          formatUtc(kLatestClockMillis));
   }
   clockBaseMillis_ = epochMillis - sessionMillis(session_.nowMicros());
   setUtcClockMillis(epochMillis);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Platform.h"
+
 namespace kestav::host {
 namespace {
 
@@ -60,6 +62,12 @@ std::optional<std::int64_t> parseUtc(std::string_view text) {
   return ((days * 24 + *hour) * 60 + *minute) * 60000 + static_cast<std::int64_t>(*second) * 1000;
 }
 
+std::string hourText(int hour) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%02d:00-%02d:59", hour, hour);
+  return text.data();
+}
+
 std::string formatNumber(float value) {
   std::array<char, 64> text{};
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
@@ -92,17 +100,17 @@ std::string quoted(std::string_view text) { return "'" + escaped(text) + "'"; }
 
 std::string_view keyName(std::uint8_t virtualKey) {
   switch (virtualKey) {
-    case 0x12:
+    case VK_MENU:
       return "Alt";
-    case 0x2C:
+    case VK_SNAPSHOT:
       return "PrintScreen";
-    case 0x5B:
+    case VK_LWIN:
       return "LWin";
-    case 0x78:
+    case VK_F9:
       return "F9";
-    case 0x7B:
+    case VK_F12:
       return "F12";
-    case 0xFF:
+    case 0xFF:  // what VkKeyScanW gives for a character with no key
       return "(no key)";
     default:
       break;

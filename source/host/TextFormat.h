@@ -13,6 +13,9 @@ std::string formatUtc(std::int64_t epochMillis);
 // "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" as UTC; nothing when malformed.
 std::optional<std::int64_t> parseUtc(std::string_view text);
 
+// "02:00-02:59": the hour starting at `hour`.
+std::string hourText(int hour);
+
 // The shortest text that reads back as the same float: "15", "0.5", "1e+10".
 std::string formatNumber(float value);
 // The same, but always with a decimal point or exponent: "15.0", "0.5".
