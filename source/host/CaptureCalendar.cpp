@@ -201,8 +201,8 @@ void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
   out << "\ndate        day  UTC window   local window\n";
   for (const CaptureDay& capture : calendar.days) {
     out << dateText(capture.day) << "  " << weekdayName(capture.day) << "  "
-        << hourText(capture.utcHour) << "  "
-        << capture.localWindow << (capture.seasonDisagrees ? "  *" : "") << '\n';
+        << hourText(capture.utcHour) << "  " << capture.localWindow
+        << (capture.seasonDisagrees ? "  *" : "") << '\n';
   }
 }
 

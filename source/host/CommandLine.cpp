@@ -1,7 +1,6 @@
 // kestav-host's command line: its forms and the calendar's options.
 #include "CommandLine.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +13,7 @@
 
 #include "CaptureCalendar.h"
 #include "LineReader.h"
-#include "pluginsdk/ConsoleNumber.h"
+#include "TextFormat.h"
 
 namespace kestav::host {
 namespace {
@@ -113,18 +112,14 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     const auto twice = [&] { return mistake(option + " is given twice"); };
     if (option == "--year") {
       if (year) return twice();
-      int parsed = 0;
-      const char* end = value.data() + value.size();
-      const auto [stop, error] = std::from_chars(value.data(), end, parsed);
-      if (error != std::errc() || stop != end || parsed < kFirstYear || parsed > kLastYear) {
-        return bad();
-      }
+      const std::optional<int> parsed = parseWholeNumber(value);
+      if (!parsed || *parsed < kFirstYear || *parsed > kLastYear) return bad();
       year = parsed;
     } else if (option == "--mode") {
       if (mode) return twice();
-      const std::optional<sdk::ConsoleNumber> parsed = sdk::readConsoleNumber(value);
-      if (!parsed || std::fabs(parsed->value) > std::numeric_limits<float>::max()) return bad();
-      mode = static_cast<float>(parsed->value);
+      const std::optional<double> parsed = parseNumber(value);
+      if (!parsed || std::fabs(*parsed) > std::numeric_limits<float>::max()) return bad();
+      mode = static_cast<float>(*parsed);
     } else if (option == "--tz") {
       if (zone) return twice();
       zone = value;

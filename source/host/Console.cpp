@@ -2,7 +2,6 @@
 // line for every effect.
 #include "Console.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -247,14 +246,9 @@ void Console::clockCommand(std::string_view arguments) {
 }
 
 void Console::waitCommand(std::string_view arguments) {
-  double seconds = 0.0;
-  const char* end = arguments.data() + arguments.size();
-  const auto [stop, error] = std::from_chars(arguments.data(), end, seconds);
-  if (arguments.empty() || error != std::errc() || stop != end ||
-      !(seconds >= 0.0 && seconds <= Runtime::kLongestWaitSeconds)) {
-    throw CommandError(usage("wait") + ", a number from 0 to ten years of seconds");
-  }
-  check(runtime_.wait(seconds));
+  const std::optional<double> seconds = parseNumber(arguments);
+  if (!seconds) throw CommandError(usage("wait") + ", a number from 0 to ten years of seconds");
+  check(runtime_.wait(*seconds));
 }
 
 void Console::tzCommand(std::string_view arguments) {
@@ -275,7 +269,7 @@ void Console::eventCommand(std::string_view arguments) {
 }
 
 void Console::keyboardCommand(std::string_view arguments) {
-  if (arguments != "us" && arguments != "none") throw CommandError(usage("keyboard"));
+  if (arguments.empty()) throw CommandError(usage("keyboard"));
   check(runtime_.setKeyboard(arguments));
   line() << "keyboard: " << arguments << '\n';
 }

@@ -131,7 +131,7 @@ Result Runtime::setZone(const std::string& zone) {
 
 Result Runtime::setKeyboard(std::string_view layout) {
   if (layout != "us" && layout != "none")
-    return Result::failed("unknown keyboard layout " + quoted(layout));
+    return Result::failed("unknown keyboard layout " + quoted(layout) + " (us or none)");
   if (!setKeyboardLayout(layout)) {
     return Result::failed("the keyboard layout cannot be changed here: it is the system's");
   }

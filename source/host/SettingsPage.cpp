@@ -2,7 +2,6 @@
 // console variables that the loaded plug-in registered.
 #include "SettingsPage.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -22,16 +21,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
-}
-
-std::optional<double> number(std::string_view text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 // Joins texts in one go: chains of `+` make temporaries (and GCC 12 warns
@@ -81,12 +70,9 @@ class PageReader {
   void control(int line, std::string_view text) {
     line_ = line;
     const std::vector<std::string_view> fields = split(text, '|');
-    int id = -1;
-    const auto [stop, error] =
-        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), id);
-    if (fields[0].empty() || error != std::errc() || stop != fields[0].data() + fields[0].size()) {
-      return problem(cat("cannot read the control number ", inDoubleQuotes(fields[0])));
-    }
+    const std::optional<int> number = parseWholeNumber(fields[0]);
+    if (!number) return problem(cat("cannot read the control number ", inDoubleQuotes(fields[0])));
+    const int id = *number;
     const ControlKind* kind = nullptr;
     for (const ControlKind& candidate : kKinds) {
       if (candidate.id == id) kind = &candidate;
@@ -155,8 +141,8 @@ class PageReader {
   }
 
   void slider(const ControlKind& kind, const std::vector<std::string_view>& fields) {
-    const std::optional<double> min = number(fields[3]);
-    const std::optional<double> max = number(fields[4]);
+    const std::optional<double> min = parseNumber(fields[3]);
+    const std::optional<double> max = parseNumber(fields[4]);
     if (!min || !max)
       return problem(cat("the slider's range ", inDoubleQuotes(fields[3]), " to ",
                          inDoubleQuotes(fields[4]), " is not two numbers"));

@@ -1,4 +1,4 @@
-// The host's texts for times, numbers and keys, and the parsing of times.
+// The host's texts for times, numbers and keys, and its reading of them.
 #include "TextFormat.h"
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Platform.h"
+#include "pluginsdk/ConsoleNumber.h"
 
 namespace kestav::host {
 namespace {
@@ -66,6 +67,22 @@ std::string hourText(int hour) {
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%02d:00-%02d:59", hour, hour);
   return text.data();
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  const std::optional<sdk::ConsoleNumber> number = sdk::readConsoleNumber(text);
+  if (!number) return std::nullopt;
+  return number->value;
+}
+
+std::optional<int> parseWholeNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text.front() == '-' || error != std::errc() || stop != end) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string formatNumber(float value) {

@@ -1,4 +1,7 @@
-// The host's texts for times, numbers and keys, and the parsing of times.
+// The host's texts for times, numbers and keys, and the one place where the
+// host reads words and numbers from text: each reader takes the whole text
+// or nothing, and says nothing of what the value means (the runtime judges
+// that).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,10 @@ namespace kestav::host {
 std::string formatUtc(std::int64_t epochMillis);
 // "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" as UTC; nothing when malformed.
 std::optional<std::int64_t> parseUtc(std::string_view text);
+// A finite decimal number ("15", "-2.5", "1e3"), as the console reads one.
+std::optional<double> parseNumber(std::string_view text);
+// A whole decimal number without sign or spaces ("2027").
+std::optional<int> parseWholeNumber(std::string_view text);
 
 // "02:00-02:59": the hour starting at `hour`.
 std::string hourText(int hour);
