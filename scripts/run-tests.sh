@@ -25,7 +25,7 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" >/dev/null
 ctest --preset sanitize -j"$jobs"
 
-echo "== fuzzing, briefly: the capture and the console fuzzers"
+echo "== fuzzing, briefly: the capture, console and settings-page fuzzers"
 bash scripts/fuzz.sh 20 >build/fuzz.log 2>&1 || { tail -n 60 build/fuzz.log; exit 1; }
 grep -E '^(--|Done)' build/fuzz.log
 
