@@ -102,13 +102,20 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
     const std::string& option = arguments[index];
     if (option == "--help" || option == "-h") return mistake(option + " comes alone");
     bool known = false;
-    for (const CalendarOption& candidate : kCalendarOptions)
+    for (const CalendarOption& candidate : kCalendarOptions) {
       known = known || candidate.name == option;
+    }
     if (!known) return mistake("unknown option " + option);
     if (index + 1 == arguments.size()) return mistake(option + " needs a value");
     const std::string& value = arguments[++index];
     if (value.empty()) return mistake(option + " needs a value");
-    const auto bad = [&] { return mistake("bad " + option + ' ' + value); };
+    const auto bad = [&] {
+      std::string what = "bad ";
+      what += option;
+      what += ' ';
+      what += value;
+      return mistake(what);
+    };
     const auto twice = [&] { return mistake(option + " is given twice"); };
     if (option == "--year") {
       if (year) return twice();
