@@ -204,11 +204,12 @@ void Console::pluginCommand(std::string_view arguments) {
   if (action == "load") {
     check(runtime_.load(std::filesystem::path(path)));
     const PluginTexts& texts = runtime_.plugin()->texts();
-    line() << "plugin loaded: " << texts.pluginName << ' ' << texts.pluginVersion << " ("
-           << texts.className << ")\n";
+    // The module's texts, with any control bytes shown rather than sent.
+    line() << "plugin loaded: " << escaped(texts.pluginName) << ' ' << escaped(texts.pluginVersion)
+           << " (" << escaped(texts.className) << ")\n";
   } else if (action == "unload" && path.empty()) {
     if (runtime_.plugin() == nullptr) throw CommandError("no plug-in is loaded");
-    const std::string name = runtime_.plugin()->texts().pluginName;
+    const std::string name = escaped(runtime_.plugin()->texts().pluginName);
     sdk::HostSession::Dropped dropped;
     // Unloaded even when the plug-in threw on its way out; that is said
     // after.
