@@ -24,6 +24,30 @@ std::string sizeText(std::uint64_t bytes) {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
+// Why what is at `name` is no regular file the host may use as `what`.
+std::optional<std::string> notAFile(const std::filesystem::file_status& status,
+                                    const std::string& name, std::string_view what) {
+  if (std::filesystem::is_directory(status)) {
+    return name + " is a folder, not a " + std::string(what);
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    return name + " is not a regular file (a pipe, device or socket)";
+  }
+  return std::nullopt;
+}
+
+// Opens `name` in `mode`, or says why it cannot `verb` it.
+OpenedText open(const std::string& name, const char* mode, const char* verb) {
+  OpenedText opened;
+  errno = 0;
+  opened.file.reset(std::fopen(name.c_str(), mode));
+  if (!opened.file) {
+    opened.result = Result::failed(std::string("cannot ") + verb + " " + name + ": " +
+                                   (errno != 0 ? systemReason(errno) : "cannot open it"));
+  }
+  return opened;
+}
+
 }  // namespace
 
 int SplitLines::take() {
@@ -97,49 +121,34 @@ std::optional<std::string> FileLines::readError() {
 
 OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& limits,
                         std::string_view what) {
-  OpenedText opened;
   const std::string name = path.string();
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
-    opened.result = Result::failed("no " + std::string(what) + " at " + name);
-  } else if (std::filesystem::is_directory(status)) {
-    opened.result = Result::failed(name + " is a folder, not a " + std::string(what));
-  } else if (!std::filesystem::is_regular_file(status)) {
-    opened.result = Result::failed(name + " is not a regular file (a pipe, device or socket)");
-  } else if (const std::uint64_t size = std::filesystem::file_size(path, error);
-             !error && size > limits.totalBytes) {
-    opened.result = Result::failed(name + " is larger than " + sizeText(limits.totalBytes) +
-                                   ", more than this host reads");
-  } else {
-    errno = 0;
-    opened.file.reset(std::fopen(name.c_str(), "rb"));
-    if (!opened.file) {
-      opened.result = Result::failed("cannot read " + name + ": " +
-                                     (errno != 0 ? systemReason(errno) : "cannot open it"));
-    }
+    return {{nullptr, &std::fclose}, Result::failed("no " + std::string(what) + " at " + name)};
   }
-  return opened;
+  if (std::optional<std::string> problem = notAFile(status, name, what)) {
+    return {{nullptr, &std::fclose}, Result::failed(*problem)};
+  }
+  if (const std::uint64_t size = std::filesystem::file_size(path, error);
+      !error && size > limits.totalBytes) {
+    return {{nullptr, &std::fclose},
+            Result::failed(name + " is larger than " + sizeText(limits.totalBytes) +
+                           ", more than this host reads")};
+  }
+  return open(name, "rb", "read");
 }
 
 OpenedText openForWriting(const std::filesystem::path& path, std::string_view what) {
-  OpenedText opened;
   const std::string name = path.string();
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) {
-    opened.result = Result::failed(name + " is a folder, not a " + std::string(what));
-  } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    opened.result = Result::failed(name + " is not a regular file (a pipe, device or socket)");
-  } else {
-    errno = 0;
-    opened.file.reset(std::fopen(name.c_str(), "wb"));
-    if (!opened.file) {
-      opened.result = Result::failed("cannot write " + name + ": " +
-                                     (errno != 0 ? systemReason(errno) : "cannot open it"));
+  if (std::filesystem::exists(status)) {
+    if (std::optional<std::string> problem = notAFile(status, name, what)) {
+      return {{nullptr, &std::fclose}, Result::failed(*problem)};
     }
   }
-  return opened;
+  return open(name, "wb", "write");
 }
 
 }  // namespace kestav::host
