@@ -175,27 +175,29 @@ class PageReader {
         readable = false;
         continue;
       }
-      const std::optional<double> value = read->value;
+      const double value = read->value;
       const std::string_view label = entry.substr(0, at);
       // The console stores the choice as a float, which may mean another
-      // choice than the text says.
-      const auto stored = static_cast<float>(*value);
-      if (std::fabs(*value) <= std::numeric_limits<float>::max() &&
-          sdk::meaningDiffers(*read, stored)) {
+      // choice than the text says. A value past a float's range has no float
+      // to be stored as: the range check below refuses it.
+      const bool fitsFloat = std::fabs(value) <= std::numeric_limits<float>::max();
+      if (fitsFloat && sdk::meaningDiffers(*read, static_cast<float>(value))) {
         problem(cat("the choice ", inDoubleQuotes(label), " sets ", entry.substr(at + 1),
-                    ", stored as ", formatNumber(stored),
+                    ", stored as ", formatNumber(static_cast<float>(value)),
                     " (the nearest 32-bit float), which means something else"));
         readable = false;
       }
-      if (variable != nullptr && !inRange(*variable, *value)) {
-        problem(cat("the choice ", inDoubleQuotes(label), " sets ",
-                    formatNumber(static_cast<float>(*value)), ", outside ", variable->name,
-                    "'s range ", lowest(*variable), " to ", highest(*variable)));
+      if (variable != nullptr && !inRange(*variable, value)) {
+        problem(cat(
+            "the choice ", inDoubleQuotes(label), " sets ",
+            fitsFloat ? formatNumber(static_cast<float>(value)) : std::string(entry.substr(at + 1)),
+            ", outside ", variable->name, "'s range ", lowest(*variable), " to ",
+            highest(*variable)));
         readable = false;
       }
       if (!choices.empty()) choices += ", ";
       choices += label;
-      if (variable != nullptr && static_cast<double>(variable->value) == *value) current = label;
+      if (variable != nullptr && static_cast<double>(variable->value) == value) current = label;
     }
     if (variable == nullptr || !readable) return;
     if (current.empty())

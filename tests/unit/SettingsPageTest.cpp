@@ -96,6 +96,9 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
       {"Page\n4|Delay|screenshot_delay|5|60\n",
        {":2: error: the slider runs from 5 to 60, screenshot_delay from 0 to 60"}},
       {"Page\n6|Mode|autoscreenshot_enabled|@1\n", {":2: error: cannot read the choice \"@1\""}},
+      // Past a float's range: refused by range, with no float to show.
+      {"Page\n6|Mode|autoscreenshot_enabled|Huge@1e300\n",
+       {":2: error: the choice \"Huge\" sets 1e300, outside autoscreenshot_enabled's range"}},
       // A choice whose float means another mode than its text.
       {"Page\n6|Mode|autoscreenshot_enabled|Fridays@3.99999999999999999999\n",
        {":2: error: the choice \"Fridays\" sets 3.99999999999999999999, stored as 4"}},
