@@ -2,7 +2,6 @@
 // away files that are not plug-in modules.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -139,11 +138,8 @@ std::size_t dynamicEntry(const std::string& bytes, std::int64_t tag) {
 #endif
 
 TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("kestav-loader-" +
-       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch("kestav-loader");
+  const std::filesystem::path& folder = scratch.path();
   const std::filesystem::path text = folder / "notes.so";
   std::ofstream(text) << "not a library\n";
   std::ofstream(folder / "empty.so").flush();
@@ -276,7 +272,6 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
     }
     EXPECT_TRUE(session.variables().empty());
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -96,12 +96,9 @@ TEST(MisbehavingModule, UnloadFinishesWhateverThePlugInThrows) {
 // The module file rebuilt or cut short in place while the host has it
 // loaded: the host runs what it loaded, to the end.
 TEST(MisbehavingModule, AFileChangedWhileLoadedDoesNotChangeThePlugIn) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "kestav-changed-module";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const ScratchFolder folder("kestav-changed-module");
   const std::filesystem::path module =
-      folder / std::filesystem::path(KESTAV_MODULE_PATH).filename();
+      folder.path() / std::filesystem::path(KESTAV_MODULE_PATH).filename();
   for (const bool cutShort : {false, true}) {
     SCOPED_TRACE(cutShort ? "cut short" : "overwritten");
     std::filesystem::copy_file(KESTAV_MODULE_PATH, module,
@@ -121,7 +118,6 @@ TEST(MisbehavingModule, AFileChangedWhileLoadedDoesNotChangeThePlugIn) {
     // The changed file is what a new load reads, and refuses.
     EXPECT_FALSE(runtime.load(module).ok());
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

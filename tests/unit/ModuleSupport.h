@@ -2,7 +2,11 @@
 // loaded, and a host observer that records what the plug-in reports.
 #pragma once
 
+#include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "pluginsdk/HostSession.h"
@@ -24,6 +28,38 @@ inline bool moduleStillLoaded(const char* path) {
   return handle != nullptr;
 #endif
 }
+
+// A new, empty folder under the temporary folder, removed with everything in
+// it when the test is done. Made with create_directory, which fails when the
+// name exists, so two test processes at once (the suite runs in two zones in
+// parallel) never share one.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix) {
+    std::random_device entropy;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate = base / (prefix + "-" + std::to_string(entropy()));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a scratch folder under " + base.string());
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 struct RecordingObserver : sdk::HostObserver {
   void consoleLine(sdk::PluginId /*owner*/, const std::string& text) override {

@@ -2,7 +2,6 @@
 // reads it and checked against the real module's console variables.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "ModuleSupport.h"
 #include "Runtime.h"
 
 namespace kestav::test {
@@ -18,11 +18,7 @@ namespace {
 
 class SettingsPageTest : public ::testing::Test {
  protected:
-  SettingsPageTest() {
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(runtime.load().ok());
-  }
-  ~SettingsPageTest() override { std::filesystem::remove_all(folder); }
+  SettingsPageTest() { EXPECT_TRUE(runtime.load().ok()); }
 
   // Runs `settings` on a file holding `text`; true when the page was fine.
   bool check(const std::string& text) {
@@ -32,10 +28,8 @@ class SettingsPageTest : public ::testing::Test {
     return console.execute("settings " + file.string(), "test", 1);
   }
 
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("kestav-settings-" +
-       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const ScratchFolder scratch{"kestav-settings"};
+  const std::filesystem::path& folder = scratch.path();
   std::ostringstream out;
   std::ostringstream err;
   host::Runtime runtime{KESTAV_MODULE_PATH};
