@@ -11,6 +11,7 @@ function(kestav_settings_page output)
   # the buttons run in the plug-in's main header.
   foreach(entry IN ITEMS Settings.h:CaptureMode:CAPTURE_MODE_VARIABLE
                          Settings.h:Delay:DELAY_VARIABLE Settings.h:Button:BUTTON_VARIABLE
+                         Settings.h:Hold:HOLD_VARIABLE Settings.h:Folder:FOLDER_VARIABLE
                          KestavAutoScreenshot.h:TestCommand:TEST_COMMAND
                          KestavAutoScreenshot.h:NextCommand:NEXT_COMMAND)
     string(REPLACE ":" ";" entry "${entry}")
@@ -18,7 +19,7 @@ function(kestav_settings_page output)
     list(GET entry 1 constant)
     list(GET entry 2 placeholder)
     file(READ ${module}/${header} text)
-    if(NOT text MATCHES "k${constant} =[ \n]*{?\"([a-z_]+)\"")
+    if(NOT text MATCHES "k${constant} =[ \n]*{?[ \n]*\"([a-z_]+)\"")
       message(FATAL_ERROR "${header} has no name for k${constant}")
     endif()
     set(KESTAV_${placeholder} ${CMAKE_MATCH_1})

@@ -2,11 +2,18 @@
 // its three console variables set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bakkesmod/plugin/bakkesmodplugin.h"
+
+namespace kestav {
+struct KeySequence;
+class SavedCheck;
+}  // namespace kestav
 
 // The game function whose call marks the moment a match has a winner.
 inline constexpr const char* kMatchWinnerEvent =
@@ -34,7 +41,9 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // it compares.
   std::int32_t seasonHourOffset();
 
-  // Sends the key sequence that the button setting chooses.
+  // Sends the key sequence that the button setting chooses, each press held
+  // for screenshot_hold milliseconds, and then, when screenshot_folder names
+  // a folder, watches it for the screenshot tool's new picture.
   void sendScreenshotKeys();
 
   // `autoscreenshot_test [SECONDS]`, the command's words: logs which keys go
@@ -49,4 +58,42 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   std::int32_t screenshotDelay = 0;
   // The key-sequence code, as last sent.
   std::int32_t screenshotButton = 0;
+
+  KestavAutoScreenshot();
+  ~KestavAutoScreenshot();
+  KestavAutoScreenshot(const KestavAutoScreenshot&) = delete;
+  KestavAutoScreenshot& operator=(const KestavAutoScreenshot&) = delete;
+
+ private:
+  // Sends the events of `keys` from `first` on. With a hold, a press whose
+  // release comes next is the last event now: the rest follows on the
+  // game's timer. `check` is the saved check these keys belong to (0: none).
+  void sendKeySteps(const kestav::KeySequence& keys, std::size_t first, float holdSeconds,
+                    std::uint32_t check);
+  // One key event, remembered while its key is down.
+  void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags);
+  // Releases every key this plug-in holds down, the last pressed first.
+  void releaseHeldKeys();
+
+  // Starts watching screenshot_folder before the keys go out; returns the
+  // check's number, 0 when there is no folder to watch.
+  std::uint32_t startSavedCheck(const kestav::KeySequence& keys);
+  // The keys of check `check` are out: its polls start.
+  void keysSent(std::uint32_t check);
+  // Looks once, without waiting, for the check's new file; says what it
+  // found, or looks again later until 10 seconds have passed.
+  void pollSavedCheck(std::uint32_t check, int poll);
+  // One line in the console and the same on a notice over the game.
+  void tell(const std::string& text);
+  // screenshot_folder was set: says whether it can be watched.
+  void onFolderChanged();
+
+  struct HeldKey {
+    std::uint8_t virtualKey;
+    std::uint8_t scanCode;
+  };
+  std::vector<HeldKey> heldKeys_;
+  // The one pending saved check; a newer key sequence replaces it.
+  std::unique_ptr<kestav::SavedCheck> savedCheck_;
+  std::uint32_t lastSavedCheck_ = 0;
 };

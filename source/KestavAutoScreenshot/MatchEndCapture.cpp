@@ -9,13 +9,22 @@
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "Platform.h"
+#include "SavedCheck.h"
 #include "Settings.h"
 
 void KestavAutoScreenshot::onLoad() {
-  for (const kestav::Setting& setting : {kestav::kCaptureMode, kestav::kDelay, kestav::kButton}) {
+  for (const kestav::Setting& setting :
+       {kestav::kCaptureMode, kestav::kDelay, kestav::kButton, kestav::kHold}) {
     cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true, true,
                               0.0F, true, setting.max, true);
   }
+  // A folder is text, with no bounds. The change callback holds only this
+  // object's address: the platform drops it with the plug-in's variables.
+  cvarManager
+      ->registerCvar(kestav::kFolder.name, kestav::kFolder.defaultText,
+                     kestav::kFolder.description, true, false, 0.0F, false, 0.0F, true)
+      .addOnValueChanged(
+          [this](std::string /*before*/, CVarWrapper /*folder*/) { onFolderChanged(); });
   // Like the event callback below, the commands hold only this object's
   // address: the host drops them when the plug-in is unloaded.
   cvarManager->registerNotifier(
@@ -35,6 +44,10 @@ void KestavAutoScreenshot::onUnload() {
   gameWrapper->UnhookEvent(kMatchWinnerEvent);
   cvarManager->removeNotifier(kTestCommand);
   cvarManager->removeNotifier(kNextCommand);
+  // The host drops the pending key-ups and polls: no key stays down, and no
+  // watch stays open.
+  releaseHeldKeys();
+  savedCheck_.reset();
 }
 
 // The event name arrives by value, as the host passes it, and is not used.

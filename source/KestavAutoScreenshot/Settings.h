@@ -25,6 +25,23 @@ inline constexpr Setting kDelay = {"screenshot_delay", "15",
 inline constexpr Setting kButton = {"screenshot_button", "0",
                                     "Keyboard button to send for screenshot", 3.0F};
 
+// Milliseconds each key of the sequence stays down before its release: 0
+// presses and releases at once; a tool that polls the keyboard's state needs
+// a press it can see.
+inline constexpr Setting kHold = {"screenshot_hold", "0",
+                                  "How long each key stays down, in milliseconds", 500.0F};
+
+// A console variable that holds text, with no bounds.
+struct TextSetting {
+  const char* name;
+  const char* defaultText;
+  const char* description;
+};
+// The folder the screenshot tool saves into, watched after the keys for the
+// new picture; empty checks nothing.
+inline constexpr TextSetting kFolder = {
+    "screenshot_folder", "", "Folder your screenshot tool saves into, checked after the keys"};
+
 // Used for a delay that is not a number or has no 32-bit whole part: a capture
 // a little late beats none, or one decades away.
 inline constexpr std::int32_t kFallbackDelaySeconds = 15;

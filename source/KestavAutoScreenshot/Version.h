@@ -3,3 +3,6 @@
 #pragma once
 
 #define KESTAV_AUTOSCREENSHOT_VERSION "1.2"
+// The name players see: in the platform's plug-in list and on the plug-in's
+// notices over the game.
+#define KESTAV_AUTOSCREENSHOT_NAME "KESTAV Auto Screenshot"

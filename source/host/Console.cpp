@@ -111,6 +111,13 @@ const Console::Command Console::kCommands[] = {
     {"event", "NAME", "run any game function", &Console::eventCommand},
     {"keyboard", "us|none", "the keyboard layout (none has no key for G)",
      &Console::keyboardCommand},
+    {"realtime", "on|off",
+     "let waits take real time too, so that other programs see held keys and saved files",
+     &Console::realtimeCommand},
+    {"tool", "F12|F9|PrintScreen FOLDER",
+     "a stand-in screenshot tool: saves a small PNG into FOLDER each time the key goes down",
+     &Console::toolCommand},
+    {"tool", "off", "no screenshot tool", &Console::toolCommand},
     {"settings", "FILE",
      "show a settings page as a player sees it, and check it against the "
      "plug-in's console variables",
@@ -275,6 +282,25 @@ void Console::keyboardCommand(std::string_view arguments) {
   line() << "keyboard: " << arguments << '\n';
 }
 
+void Console::realtimeCommand(std::string_view arguments) {
+  if (arguments != "on" && arguments != "off") throw CommandError(usage("realtime"));
+  runtime_.setRealTime(arguments == "on");
+  line() << "real time: " << arguments << '\n';
+}
+
+void Console::toolCommand(std::string_view arguments) {
+  const auto [key, folder] = splitWord(arguments);
+  if (key == "off" && folder.empty()) {
+    check(runtime_.setScreenshotTool(std::nullopt));
+    line() << "screenshot tool: off\n";
+    return;
+  }
+  const std::optional<std::uint8_t> hotKey = ScreenshotTool::hotKey(key);
+  if (!hotKey || folder.empty()) throw CommandError(usage("tool"));
+  check(runtime_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder))));
+  line() << "screenshot tool: saves into " << escaped(folder) << " on " << key << '\n';
+}
+
 void Console::helpCommand(std::string_view arguments) {
   if (!arguments.empty()) throw CommandError(usage("help"));
   out_ << "Commands (one a line, # starts a comment):\n";
@@ -300,6 +326,9 @@ void Console::helpCommand(std::string_view arguments) {
   helpLine(out_, kestav::kDelay.name, "seconds from the match end to the keys");
   helpLine(out_, kestav::kButton.name,
            meanings(std::begin(kestav::kButtonMeanings), std::end(kestav::kButtonMeanings)));
+  helpLine(out_, kestav::kHold.name, "milliseconds each key stays down (0: none)");
+  helpLine(out_, kestav::kFolder.name,
+           "the folder the screenshot tool saves into, checked after the keys (empty: none)");
 }
 
 void Console::settingsCommand(std::string_view arguments) {
@@ -332,8 +361,20 @@ void Console::settingsCommand(std::string_view arguments) {
 }
 
 void Console::variableCommand(std::string_view name, std::string_view value) {
+  const sdk::ConsoleVariable* variable = runtime_.session().findVariable(name);
+  if (variable->holdsText) {
+    // Text as the platform's console takes it: the rest of the line, in
+    // quotes when it has spaces at its ends.
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (!value.empty()) static_cast<void>(runtime_.session().setVariable(name, value));
+    line() << name << " = \"" << escaped(variable->text) << '"'
+           << (value.empty() ? " (default \"" + escaped(variable->defaultText) + "\")" : "")
+           << '\n';
+    return;
+  }
   if (value.empty()) {
-    const sdk::ConsoleVariable* variable = runtime_.session().findVariable(name);
     line() << name << " = " << formatNumber(variable->value) << " (default \""
            << variable->defaultText << "\", range " << range(*variable) << ")\n";
     return;
@@ -373,6 +414,18 @@ void Console::keyEvent(const KeyEvent& event) {
   const std::string_view name = keyName(event.virtualKey);
   if (!name.empty()) out_ << ' ' << name;
   out_ << '\n';
+}
+
+void Console::toastShown(const sdk::Toast& toast) {
+  line() << "toast: " << escaped(toast.title) << ": " << escaped(toast.text) << '\n';
+}
+
+void Console::screenshotSaved(const std::filesystem::path& path, const Result& saved) {
+  if (saved.ok()) {
+    line() << "screenshot tool: saved " << escaped(path.generic_string()) << '\n';
+  } else {
+    line() << "screenshot tool: " << saved.reason() << '\n';
+  }
 }
 
 void Console::consoleLine(const std::string& text) { line() << "console: " << text << '\n'; }

@@ -51,6 +51,8 @@ class Console final : public RuntimeObserver {
   void matchendCommand(std::string_view arguments);
   void eventCommand(std::string_view arguments);
   void keyboardCommand(std::string_view arguments);
+  void realtimeCommand(std::string_view arguments);
+  void toolCommand(std::string_view arguments);
   void helpCommand(std::string_view arguments);
   void settingsCommand(std::string_view arguments);
   void variableCommand(std::string_view name, std::string_view value);
@@ -66,6 +68,8 @@ class Console final : public RuntimeObserver {
   void variableRegistered(const sdk::ConsoleVariable& variable) override;
   void timeoutSet(float delaySeconds) override;
   void keyEvent(const KeyEvent& event) override;
+  void toastShown(const sdk::Toast& toast) override;
+  void screenshotSaved(const std::filesystem::path& path, const Result& saved) override;
 
   static const Command kCommands[];
 

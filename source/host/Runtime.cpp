@@ -3,9 +3,11 @@
 #include "Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "KestavAutoScreenshot.h"
@@ -35,9 +37,7 @@ Runtime::Runtime(std::filesystem::path defaultModule)
     : defaultModule_(std::move(defaultModule)), clockBaseMillis_(realNowMillis()) {
   session_.setObserver(this);
   if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
-  watchKeys([this](const KeyEvent& event) {
-    for (RuntimeObserver* observer : observers_) observer->keyEvent(event);
-  });
+  watchKeys([this](const KeyEvent& event) { keyEvent(event); });
 }
 
 Runtime::~Runtime() {
@@ -93,8 +93,39 @@ Result Runtime::wait(double seconds) {
   if (hasVirtualClock() && nowMillis() + std::llround(seconds * 1000.0) > kLatestClockMillis) {
     return Result::failed("the wait would run the clock past " + formatUtc(kLatestClockMillis));
   }
-  session_.advance(seconds);
+  if (!realTime_) {
+    session_.advance(seconds);
+    return {};
+  }
+  // Each due timeout in turn, at its moment on the machine's clock.
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t startMicros = session_.nowMicros();
+  const std::int64_t endMicros = startMicros + std::llround(seconds * 1.0e6);
+  while (true) {
+    const std::int64_t next = session_.nextDeadlineMicros();
+    const std::int64_t until = next >= 0 && next <= endMicros ? next : endMicros;
+    std::this_thread::sleep_until(start + std::chrono::microseconds(until - startMicros));
+    session_.advance(static_cast<double>(until - session_.nowMicros()) / 1.0e6);
+    if (until == endMicros) break;
+  }
   return {};
+}
+
+Result Runtime::setScreenshotTool(std::optional<ScreenshotTool> tool) {
+  if (tool) {
+    if (Result ready = tool->ready(); !ready.ok()) return ready;
+  }
+  screenshotTool_ = std::move(tool);
+  return {};
+}
+
+void Runtime::keyEvent(const KeyEvent& event) {
+  for (RuntimeObserver* observer : observers_) observer->keyEvent(event);
+  if (!screenshotTool_) return;
+  std::filesystem::path saved;
+  if (const std::optional<Result> result = screenshotTool_->hear(event, saved)) {
+    for (RuntimeObserver* observer : observers_) observer->screenshotSaved(saved, *result);
+  }
 }
 
 std::int64_t Runtime::nowMillis() const {
@@ -148,6 +179,10 @@ void Runtime::variableRegistered(const sdk::ConsoleVariable& variable) {
 
 void Runtime::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
   for (RuntimeObserver* observer : observers_) observer->timeoutSet(delaySeconds);
+}
+
+void Runtime::toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) {
+  for (RuntimeObserver* observer : observers_) observer->toastShown(toast);
 }
 
 void Runtime::timeoutStarting(sdk::PluginId /*owner*/) {

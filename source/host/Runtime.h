@@ -17,6 +17,7 @@
 #include "HostPlatform.h"
 #include "PluginLoader.h"
 #include "Result.h"
+#include "ScreenshotTool.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
@@ -35,6 +36,10 @@ class RuntimeObserver {
   virtual void timeoutRan() {}
   // A key event the plug-in sent.
   virtual void keyEvent(const KeyEvent& /*event*/) {}
+  // A notice the plug-in showed over the game.
+  virtual void toastShown(const sdk::Toast& /*toast*/) {}
+  // The stand-in screenshot tool saved a picture at `path`, or could not.
+  virtual void screenshotSaved(const std::filesystem::path& /*path*/, const Result& /*saved*/) {}
 };
 
 // A failed operation leaves the runtime as it was, but for an unload, which
@@ -76,7 +81,16 @@ class Runtime final : private sdk::HostObserver {
   std::size_t matchEnd();
 
   // Lets `seconds` pass (0 to ten years), running the timeouts that fall due.
+  // In real time, each timeout runs when its moment has come on the
+  // machine's clock too, so that other programs see what happens in between
+  // (a key held down, a file saved).
   Result wait(double seconds);
+  void setRealTime(bool realTime) noexcept { realTime_ = realTime; }
+  [[nodiscard]] bool realTime() const noexcept { return realTime_; }
+
+  // A stand-in screenshot tool that hears every key the plug-in sends, or
+  // none (nothing).
+  Result setScreenshotTool(std::optional<ScreenshotTool> tool);
   // The UTC clock the module reads, in milliseconds since 1970.
   [[nodiscard]] std::int64_t nowMillis() const;
   // Sets the virtual clock; refused where the module reads the system clock.
@@ -93,6 +107,8 @@ class Runtime final : private sdk::HostObserver {
   void consoleLine(sdk::PluginId owner, const std::string& text) override;
   void variableRegistered(const sdk::ConsoleVariable& variable) override;
   void timeoutSet(sdk::PluginId owner, float delaySeconds) override;
+  void toastShown(sdk::PluginId owner, const sdk::Toast& toast) override;
+  void keyEvent(const KeyEvent& event);
   void timeoutStarting(sdk::PluginId owner) override;
   void timeoutRan(sdk::PluginId owner) override;
   void clockMoved(std::int64_t nowMicros) override;
@@ -101,6 +117,8 @@ class Runtime final : private sdk::HostObserver {
   sdk::HostSession session_;
   std::unique_ptr<LoadedPlugin> plugin_;
   LoadFrom loadFrom_ = LoadFrom::privateCopy;
+  bool realTime_ = false;
+  std::optional<ScreenshotTool> screenshotTool_;
   std::vector<RuntimeObserver*> observers_;
   // The UTC clock is this base plus the session's clock.
   std::int64_t clockBaseMillis_ = 0;

@@ -23,7 +23,7 @@
 namespace kestav::test {
 namespace {
 
-TEST(Loader, OnLoadRegistersTheThreeSettingsInOrder) {
+TEST(Loader, OnLoadRegistersTheSettingsInOrder) {
   sdk::HostSession session;
   RecordingObserver observer;
   session.setObserver(&observer);
@@ -40,9 +40,21 @@ TEST(Loader, OnLoadRegistersTheThreeSettingsInOrder) {
       {"autoscreenshot_enabled", "1", "Enable or Disable the Auto Screenshot Plugin", 4.0F, 1.0F},
       {"screenshot_delay", "15", "How long to wait before taking screenshot", 60.0F, 15.0F},
       {"screenshot_button", "0", "Keyboard button to send for screenshot", 3.0F, 0.0F},
+      {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F, 0.0F},
   };
+  // And the folder, a text with no bounds.
+  ASSERT_EQ(observer.registered.size(), std::size(kExpected) + 1);
+  const sdk::ConsoleVariable& folder = observer.registered.back();
+  EXPECT_EQ(folder.name, "screenshot_folder");
+  EXPECT_EQ(folder.defaultText, "");
+  EXPECT_EQ(folder.description, "Folder your screenshot tool saves into, checked after the keys");
+  EXPECT_TRUE(folder.holdsText);
+  EXPECT_FALSE(folder.hasMin);
+  EXPECT_FALSE(folder.hasMax);
+  EXPECT_TRUE(folder.saveToConfig);
+  observer.registered.pop_back();
   ASSERT_EQ(observer.registered.size(), std::size(kExpected));
-  ASSERT_EQ(session.variables().size(), std::size(kExpected));
+  ASSERT_EQ(session.variables().size(), std::size(kExpected) + 1);
   for (std::size_t index = 0; index < std::size(kExpected); ++index) {
     const Expected& expected = kExpected[index];
     const sdk::ConsoleVariable& variable = observer.registered[index];
@@ -64,6 +76,7 @@ TEST(Loader, OnLoadRegistersTheThreeSettingsInOrder) {
   EXPECT_EQ(observer.steps,
             (std::vector<std::string>{"register autoscreenshot_enabled",
                                       "register screenshot_delay", "register screenshot_button",
+                                      "register screenshot_hold", "register screenshot_folder",
                                       std::string("hook ") + kMatchWinnerEvent}));
 }
 
@@ -79,7 +92,7 @@ TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
   // Loaded again, the plug-in finds the value the user left.
   host::LoadedPlugin again(KESTAV_MODULE_PATH, session);
   EXPECT_EQ(session.findVariable("screenshot_delay")->value, 30.0F);
-  EXPECT_EQ(session.variables().size(), 3U);
+  EXPECT_EQ(session.variables().size(), 5U);
 }
 
 // The real module's bytes, changed by `change`, written to `path`.

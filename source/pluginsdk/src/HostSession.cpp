@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -24,6 +25,20 @@ double clampToBounds(const ConsoleVariable& variable, double value) {
   constexpr double kFloatMax = std::numeric_limits<float>::max();
   return std::clamp(value, -kFloatMax, kFloatMax);
 }
+
+// How the console writes a stored number: the shortest text that reads back
+// as the same float.
+std::string numberText(float value) {
+  char text[32];
+  const auto written = std::to_chars(std::begin(text), std::end(text), value);
+  return std::string(text, written.ptr);
+}
+
+struct ChangeCallback {
+  PluginId owner;
+  const ConsoleVariable* variable;
+  std::function<void(std::string, CVarWrapper)> callback;
+};
 
 struct Hook {
   std::uint64_t id;
@@ -64,6 +79,13 @@ struct HostSession::State {
     return found == variablesByName.end() ? nullptr : found->second;
   }
 
+  // One per variable and plug-in that reached it, made when first asked.
+  std::deque<VariableAccess> accesses;
+  std::map<std::pair<const ConsoleVariable*, PluginId>, VariableAccess*> accessesByKey;
+  // Accesses of unloaded plug-ins, reached by nothing, for the next ones.
+  std::vector<VariableAccess*> freeAccesses;
+  std::vector<ChangeCallback> changeCallbacks;
+
   std::vector<Hook> hooks;
   std::uint64_t lastHookId = 0;
 
@@ -101,38 +123,134 @@ std::vector<const ConsoleVariable*> HostSession::variables() const {
   return all;
 }
 
+namespace {
+
+// Stores `value` clamped to the variable's bounds; zero without a sign: -0
+// and 0 mean the same to everyone. Returns what was stored before, as text.
+std::string storeNumber(ConsoleVariable& variable, double value) {
+  std::string before = variable.text;
+  const double clamped = clampToBounds(variable, value);
+  variable.value = clamped == 0.0 ? 0.0F : static_cast<float>(clamped);
+  variable.text = numberText(variable.value);
+  return before;
+}
+
+std::string storeText(ConsoleVariable& variable, std::string_view text) {
+  std::string before = std::move(variable.text);
+  variable.text = std::string(text);
+  const std::optional<ConsoleNumber> number = readConsoleNumber(text);
+  variable.value = number ? static_cast<float>(clampToBounds(variable, number->value)) : 0.0F;
+  return before;
+}
+
+}  // namespace
+
 SetResult HostSession::setVariable(std::string_view name, std::string_view text) {
   ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return {SetOutcome::unknown, 0.0F};
+  if (variable->holdsText) {
+    std::string before = storeText(*variable, text);
+    valueChanged(*variable, std::move(before));
+    return {SetOutcome::set, variable->value};
+  }
   const std::optional<ConsoleNumber> parsed = readConsoleNumber(text);
   if (!parsed) return {SetOutcome::notANumber, variable->value};
-  const double clamped = clampToBounds(*variable, parsed->value);
-  // Zero is stored without a sign: -0 and 0 mean the same to everyone.
-  variable->value = clamped == 0.0 ? 0.0F : static_cast<float>(clamped);
-  if (clamped != parsed->value) return {SetOutcome::clamped, variable->value};
+  std::string before = storeNumber(*variable, parsed->value);
+  valueChanged(*variable, std::move(before));
+  if (clampToBounds(*variable, parsed->value) != parsed->value) {
+    return {SetOutcome::clamped, variable->value};
+  }
   if (meaningDiffers(*parsed, variable->value)) return {SetOutcome::rounded, variable->value};
   return {SetOutcome::set, variable->value};
+}
+
+void HostSession::setVariableFrom(const VariableAccess& access, std::string_view text) {
+  if (access.variable->holdsText) {
+    std::string before = storeText(*access.variable, text);
+    valueChanged(*access.variable, std::move(before));
+    return;
+  }
+  const std::optional<ConsoleNumber> parsed = readConsoleNumber(text);
+  if (parsed) setVariableTo(access, parsed->value);
+}
+
+void HostSession::setVariableTo(const VariableAccess& access, double value) {
+  if (access.variable->holdsText) {
+    std::string before = storeText(*access.variable, numberText(static_cast<float>(value)));
+    valueChanged(*access.variable, std::move(before));
+    return;
+  }
+  if (std::isnan(value)) return;
+  std::string before = storeNumber(*access.variable, value);
+  valueChanged(*access.variable, std::move(before));
+}
+
+void HostSession::valueChanged(const ConsoleVariable& variable, std::string before) {
+  // A callback may add callbacks or change the value again: run the ones
+  // there were when the change happened, each with its own plug-in's view.
+  std::vector<ChangeCallback> due;
+  for (const ChangeCallback& entry : state_->changeCallbacks) {
+    if (entry.variable == &variable) due.push_back(entry);
+  }
+  for (const ChangeCallback& entry : due) {
+    entry.callback(before, accessVariable(entry.owner, variable.name));
+  }
+}
+
+CVarWrapper HostSession::accessVariable(PluginId owner, std::string_view name) {
+  ConsoleVariable* variable = state_->find(name);
+  if (variable == nullptr) return CVarWrapper(nullptr);
+  const auto key = std::make_pair(static_cast<const ConsoleVariable*>(variable), owner);
+  const auto found = state_->accessesByKey.find(key);
+  if (found != state_->accessesByKey.end()) return CVarWrapper(found->second);
+  VariableAccess* access = nullptr;
+  if (state_->freeAccesses.empty()) {
+    access = &state_->accesses.emplace_back();
+  } else {
+    access = state_->freeAccesses.back();
+    state_->freeAccesses.pop_back();
+  }
+  *access = VariableAccess{this, variable, owner};
+  state_->accessesByKey.emplace(key, access);
+  return CVarWrapper(access);
+}
+
+void HostSession::addChangeCallback(const VariableAccess& access,
+                                    std::function<void(std::string, CVarWrapper)> callback) {
+  state_->changeCallbacks.push_back(
+      ChangeCallback{access.owner, access.variable, std::move(callback)});
+}
+
+void HostSession::toast(PluginId owner, Toast toast) {
+  if (state_->observer != nullptr) state_->observer->toastShown(owner, toast);
 }
 
 bool HostSession::setVariableRaw(std::string_view name, float value) {
   ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return false;
   variable->value = value;
+  variable->text = numberText(value);
   return true;
 }
 
-CVarWrapper HostSession::registerVariable(ConsoleVariable variable) {
+CVarWrapper HostSession::registerVariable(PluginId owner, ConsoleVariable variable) {
   if (const ConsoleVariable* existing = state_->find(variable.name)) {
     // A plug-in loaded again finds its settings as the user left them.
     if (state_->observer != nullptr) state_->observer->variableRegistered(*existing);
-    return CVarWrapper(existing);
+    return accessVariable(owner, existing->name);
   }
-  variable.value = static_cast<float>(clampToBounds(
-      variable, readConsoleNumber(variable.defaultText).value_or(ConsoleNumber{}).value));
+  const std::optional<ConsoleNumber> number = readConsoleNumber(variable.defaultText);
+  variable.holdsText = !number;
+  if (variable.holdsText) {
+    variable.text = variable.defaultText;
+  } else {
+    variable.value = static_cast<float>(clampToBounds(variable, number->value));
+    variable.text = numberText(variable.value);
+  }
   ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
-  return CVarWrapper(&stored);
+  return accessVariable(owner, stored.name);
 }
 
 void HostSession::log(PluginId owner, const std::string& text) {
@@ -184,6 +302,10 @@ double HostSession::nowSeconds() const noexcept {
 std::int64_t HostSession::nowMicros() const noexcept { return state_->nowMicros; }
 
 std::size_t HostSession::pendingTimeouts() const noexcept { return state_->timeouts.size(); }
+
+std::int64_t HostSession::nextDeadlineMicros() const noexcept {
+  return state_->timeouts.empty() ? -1 : state_->timeouts.begin()->first.first;
+}
 
 void HostSession::schedule(PluginId owner, GameWrapper* wrapper,
                            std::function<void(GameWrapper*)> action, float delaySeconds) {
@@ -269,6 +391,19 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
       std::erase_if(state_->hooks, [owner](const Hook& hook) { return hook.owner == owner; });
   dropped.timeouts = std::erase_if(
       state_->timeouts, [owner](const auto& entry) { return entry.second.owner == owner; });
+  // A wrapper the plug-in still holds reads nothing and changes nothing
+  // from now on (its deleteMe may still run).
+  for (auto entry = state_->accessesByKey.begin(); entry != state_->accessesByKey.end();) {
+    if (entry->first.second != owner) {
+      ++entry;
+      continue;
+    }
+    entry->second->variable = nullptr;
+    state_->freeAccesses.push_back(entry->second);
+    entry = state_->accessesByKey.erase(entry);
+  }
+  dropped.changeCallbacks = std::erase_if(
+      state_->changeCallbacks, [owner](const ChangeCallback& entry) { return entry.owner == owner; });
   return dropped;
 }
 

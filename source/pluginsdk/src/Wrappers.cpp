@@ -12,7 +12,37 @@
 
 CVarWrapper::~CVarWrapper() = default;
 
-float CVarWrapper::getFloatValue() { return variable_ == nullptr ? 0.0F : variable_->value; }
+namespace {
+
+// Whether the wrapper reaches a variable: not for an unknown name, nor once
+// its plug-in is unloaded.
+bool reaches(const kestav::sdk::VariableAccess* access) {
+  return access != nullptr && access->variable != nullptr;
+}
+
+}  // namespace
+
+float CVarWrapper::getFloatValue() { return reaches(access_) ? access_->variable->value : 0.0F; }
+
+std::string CVarWrapper::getStringValue() {
+  return reaches(access_) ? access_->variable->text : std::string();
+}
+
+void CVarWrapper::setValue(std::string value) {  // NOLINT(performance-unnecessary-value-param)
+  if (reaches(access_)) access_->session->setVariableFrom(*access_, value);
+}
+
+void CVarWrapper::setValue(int value) {
+  if (reaches(access_)) access_->session->setVariableTo(*access_, value);
+}
+
+void CVarWrapper::setValue(float value) {
+  if (reaches(access_)) access_->session->setVariableTo(*access_, value);
+}
+
+void CVarWrapper::addOnValueChanged(std::function<void(std::string, CVarWrapper)> changeFunc) {
+  if (reaches(access_)) access_->session->addChangeCallback(*access_, std::move(changeFunc));
+}
 
 CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defaultValue,
                                              std::string desc, bool searchAble, bool hasMin,
@@ -27,13 +57,13 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string cvar, std::string defau
   variable.hasMax = hasMax;
   variable.max = max;
   variable.saveToConfig = saveToCfg;
-  return session_->registerVariable(std::move(variable));
+  return session_->registerVariable(owner_, std::move(variable));
 }
 
 // Texts cross the SDK boundary by value.
 CVarWrapper CVarManagerWrapper::getCvar(
     std::string cvar) {  // NOLINT(performance-unnecessary-value-param)
-  return CVarWrapper(session_->findVariable(cvar));
+  return session_->accessVariable(owner_, cvar);
 }
 
 void CVarManagerWrapper::log(std::string text) {  // NOLINT(performance-unnecessary-value-param)
@@ -67,4 +97,10 @@ void GameWrapper::UnhookEvent(
 
 void GameWrapper::SetTimeout(std::function<void(GameWrapper*)> theLambda, float time) {
   session_->schedule(owner_, this, std::move(theLambda), time);
+}
+
+void GameWrapper::Toast(std::string title, std::string text, std::string texture, float timeout,
+                        std::uint8_t /*toastType*/, float /*width*/, float /*height*/) {
+  session_->toast(owner_, kestav::sdk::Toast{std::move(title), std::move(text),
+                                             std::move(texture), timeout});
 }

@@ -26,7 +26,29 @@ struct ConsoleVariable {
   bool hasMax = false;
   float max = 0.0F;
   bool saveToConfig = false;
+  // A variable whose default text is no number holds text: the console
+  // stores what it is given, as written.
+  bool holdsText = false;
   float value = 0.0F;
+  // The value as text: as set for a text variable, as the console writes
+  // the number otherwise.
+  std::string text;
+};
+
+// One console variable as one plug-in reaches it through its wrappers: what
+// a CVarWrapper points to. Lives as long as the session.
+struct VariableAccess {
+  HostSession* session = nullptr;
+  ConsoleVariable* variable = nullptr;
+  PluginId owner = 0;
+};
+
+// A notice shown over the game.
+struct Toast {
+  std::string title;
+  std::string text;
+  std::string texture;
+  float timeoutSeconds = 0.0F;
 };
 
 enum class SetOutcome {
@@ -61,6 +83,8 @@ class HostObserver {
   // A plug-in subscribed to a game function.
   virtual void eventHooked(PluginId /*owner*/, const std::string& /*eventName*/) {}
   virtual void timeoutSet(PluginId /*owner*/, float /*delaySeconds*/) {}
+  // A plug-in showed a notice over the game.
+  virtual void toastShown(PluginId /*owner*/, const Toast& /*toast*/) {}
   // A timeout's action is about to run.
   virtual void timeoutStarting(PluginId /*owner*/) {}
   // A timeout's action has just returned.
@@ -91,7 +115,8 @@ class PLUGINSDK_API HostSession {
   [[nodiscard]] std::vector<const ConsoleVariable*> variables() const;
   // Sets a value from user text, clamped to the variable's bounds; text that
   // is not a finite number is refused. A number too large for a double is
-  // clamped like any other.
+  // clamped like any other. A text variable takes the text as it is. Every
+  // change runs the variable's change callbacks.
   SetResult setVariable(std::string_view name, std::string_view text);
   // Sets a value as given, bypassing bounds and checks (for tests and
   // fuzzing, which must reach values the console refuses).
@@ -107,6 +132,9 @@ class PLUGINSDK_API HostSession {
   [[nodiscard]] double nowSeconds() const noexcept;
   [[nodiscard]] std::int64_t nowMicros() const noexcept;
   [[nodiscard]] std::size_t pendingTimeouts() const noexcept;
+  // When the earliest pending timeout falls due, on the session's clock; -1
+  // when none is pending.
+  [[nodiscard]] std::int64_t nextDeadlineMicros() const noexcept;
   // Moves the clock forward by `seconds`, to the nearest microsecond, running
   // the timeouts that fall due on the way, earliest first, ties in the order
   // they were set. Returns how many ran.
@@ -124,13 +152,20 @@ class PLUGINSDK_API HostSession {
     std::size_t hooks = 0;
     std::size_t timeouts = 0;
     std::size_t commands = 0;
+    std::size_t changeCallbacks = 0;
   };
-  // Forgets every hook, pending timeout and console command of a plug-in, so
-  // that none of its code runs after it is unloaded.
+  // Forgets every hook, pending timeout, console command and change callback
+  // of a plug-in, so that none of its code runs after it is unloaded.
   Dropped dropPlugin(PluginId owner);
 
   // Called by the wrappers.
-  CVarWrapper registerVariable(ConsoleVariable variable);
+  CVarWrapper registerVariable(PluginId owner, ConsoleVariable variable);
+  CVarWrapper accessVariable(PluginId owner, std::string_view name);
+  void setVariableFrom(const VariableAccess& access, std::string_view text);
+  void setVariableTo(const VariableAccess& access, double value);
+  void addChangeCallback(const VariableAccess& access,
+                         std::function<void(std::string, CVarWrapper)> callback);
+  void toast(PluginId owner, Toast toast);
   void log(PluginId owner, const std::string& text);
   void hook(PluginId owner, std::string eventName, std::function<void(std::string)> callback);
   void unhook(PluginId owner, std::string_view eventName);
@@ -140,6 +175,9 @@ class PLUGINSDK_API HostSession {
   bool removeCommand(PluginId owner, std::string_view name);
 
  private:
+  // Runs the change callbacks of `variable`, whose text was `before`.
+  void valueChanged(const ConsoleVariable& variable, std::string before);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -1,6 +1,7 @@
 // A plug-in's access to game events and to timed actions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,13 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   // clock, unless the plug-in is unloaded first. A delay that is negative or
   // not a number counts as 0; an infinite one never falls due.
   void SetTimeout(std::function<void(GameWrapper*)> theLambda, float time);
+
+  // Shows a short notice over the game: `title` and `text` for `timeout`
+  // seconds, with the picture `texture` ("default": the platform's logo).
+  // Texts are copied.
+  void Toast(std::string title, std::string text, std::string texture = "default",
+             float timeout = 3.5f, std::uint8_t toastType = 0, float width = 290.f,
+             float height = 60.f);
 
  private:
   kestav::sdk::HostSession* session_;
