@@ -4,6 +4,8 @@
 #   -DWORKDIR=folder the host runs in, so that error messages name the script
 #    by its file name
 #   [-DEMULATOR=wrapper] [-DFAKE_CLOCK=ON]
+#   [-DFRESH=ON] WORKDIR is emptied first and the script runs from a copy
+#    there, for scripts that leave files (a screenshot tool's pictures)
 #
 # With FAKE_CLOCK (Windows, where the module reads the system clock and zone)
 # the script's one `clock` line becomes a comment and the host runs under
@@ -21,6 +23,11 @@ endif()
 set(command ${EMULATOR} ${HOST})
 if(SCRIPT)
   get_filename_component(script_name "${SCRIPT}" NAME)
+  if(FRESH)
+    file(REMOVE_RECURSE "${WORKDIR}")
+    file(MAKE_DIRECTORY "${WORKDIR}")
+    file(COPY "${SCRIPT}" DESTINATION "${WORKDIR}")
+  endif()
   if(FAKE_CLOCK)
     file(READ "${SCRIPT}" script_text)
     string(REGEX MATCH "\nclock ([^\n]*)" clock_line "\n${script_text}")

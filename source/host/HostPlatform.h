@@ -47,6 +47,9 @@ void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.
 void collectKeys();
 
+// Lets the machine's own time pass (the host's thread sleeps).
+void pauseFor(std::int64_t microseconds);
+
 // The module file that sits beside the running host.
 std::filesystem::path defaultModulePath();
 

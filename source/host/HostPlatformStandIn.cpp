@@ -1,5 +1,7 @@
 // The host's machine seam where the Win32 stand-in replaces Windows: the
 // clock, zone, keyboard and keys are all the host's.
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include <array>
@@ -127,6 +129,10 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 
 // The stand-in hands every event to the sink as it is sent.
 void collectKeys() {}
+
+void pauseFor(std::int64_t microseconds) {
+  if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
 
 std::filesystem::path defaultModulePath() {
   std::error_code error;

@@ -163,6 +163,12 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 
 void collectKeys() { KeyboardWatch::instance().collect(); }
 
+// Sleep, not the STL's: its sleep needs a newer msvcp140.dll than players
+// may have.
+void pauseFor(std::int64_t microseconds) {
+  if (microseconds > 0) Sleep(static_cast<DWORD>((microseconds + 999) / 1000));
+}
+
 std::filesystem::path defaultModulePath() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

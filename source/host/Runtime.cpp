@@ -7,7 +7,6 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "KestavAutoScreenshot.h"
@@ -104,7 +103,9 @@ Result Runtime::wait(double seconds) {
   while (true) {
     const std::int64_t next = session_.nextDeadlineMicros();
     const std::int64_t until = next >= 0 && next <= endMicros ? next : endMicros;
-    std::this_thread::sleep_until(start + std::chrono::microseconds(until - startMicros));
+    const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    pauseFor(until - startMicros - passed.count());
     session_.advance(static_cast<double>(until - session_.nowMicros()) / 1.0e6);
     if (until == endMicros) break;
   }
@@ -178,10 +179,14 @@ void Runtime::variableRegistered(const sdk::ConsoleVariable& variable) {
 }
 
 void Runtime::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
+  // Keys sent before it come first, on Windows too, where they reach the
+  // hook's thread on their own time.
+  collectKeys();
   for (RuntimeObserver* observer : observers_) observer->timeoutSet(delaySeconds);
 }
 
 void Runtime::toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) {
+  collectKeys();
   for (RuntimeObserver* observer : observers_) observer->toastShown(toast);
 }
 

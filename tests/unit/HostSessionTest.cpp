@@ -224,5 +224,58 @@ TEST_F(HostSessionTest, WideLogLinesReachTheConsoleAsUtf8) {
   session.setObserver(nullptr);
 }
 
+// Text variables and changes made through a wrapper, as the platform's SDK
+// has them: the console takes text as written, a wrapper's change is clamped
+// like the console's, and change callbacks see the value before and end with
+// their plug-in.
+TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) {
+  CVarWrapper folder = console->registerCvar("screenshot_folder", "", "", true, false, 0.0F,
+                                             false, 0.0F, true);
+  CVarWrapper delay = console->getCvar("screenshot_delay");
+  std::vector<std::string> changes;
+  folder.addOnValueChanged([&](std::string before, CVarWrapper now) {
+    changes.push_back(before + " -> " + now.getStringValue());
+  });
+  delay.addOnValueChanged([&](std::string before, CVarWrapper now) {
+    changes.push_back(before + " -> " + now.getStringValue());
+  });
+
+  EXPECT_EQ(session.setVariable("screenshot_folder", "C:\\My Shots #1").outcome,
+            SetOutcome::set);
+  EXPECT_EQ(folder.getStringValue(), "C:\\My Shots #1");
+  EXPECT_EQ(folder.getFloatValue(), 0.0F);
+  delay.setValue(99);  // clamped, as from the console
+  delay.setValue(std::string("not a number"));  // a number keeps its value
+  delay.setValue(2.5F);
+  EXPECT_EQ(session.setVariable("screenshot_delay", "abc").outcome, SetOutcome::notANumber);
+  EXPECT_EQ(delay.getStringValue(), "2.5");
+  EXPECT_EQ(changes, (std::vector<std::string>{" -> C:\\My Shots #1", "15 -> 60", "60 -> 2.5"}));
+
+  // Unloaded, the plug-in hears no more changes, and what it kept reads nothing.
+  EXPECT_EQ(session.dropPlugin(1).changeCallbacks, 2U);
+  session.setVariable("screenshot_delay", "7");
+  EXPECT_EQ(changes.size(), 3U);
+  EXPECT_EQ(delay.getFloatValue(), 0.0F);
+  EXPECT_EQ(folder.getStringValue(), "");
+  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 7.0F);
+}
+
+TEST_F(HostSessionTest, AToastReachesTheObserverWithThePlatformsDefaults) {
+  struct : sdk::HostObserver {
+    void toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) override {
+      toasts.push_back(toast);
+    }
+    std::vector<sdk::Toast> toasts;
+  } observer;
+  session.setObserver(&observer);
+  game->Toast("Title", "Text");
+  session.setObserver(nullptr);
+  ASSERT_EQ(observer.toasts.size(), 1U);
+  EXPECT_EQ(observer.toasts[0].title, "Title");
+  EXPECT_EQ(observer.toasts[0].text, "Text");
+  EXPECT_EQ(observer.toasts[0].texture, "default");
+  EXPECT_EQ(observer.toasts[0].timeoutSeconds, 3.5F);
+}
+
 }  // namespace
 }  // namespace kestav::test
