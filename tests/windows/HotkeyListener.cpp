@@ -1,14 +1,19 @@
-// A stand-in for a screenshot tool: registers the hot-keys that such tools
-// use, with no window (thread hot-keys), and counts the WM_HOTKEY messages it
-// receives, while the plug-in runs in another process.
-//   kestav_hotkey_listener READY_FILE STOP_FILE
-// Writes READY_FILE once every hot-key is registered, stops when STOP_FILE
-// appears (or after two minutes), and prints one line a hot-key: its name and
-// how many times it came.
+// A stand-in for a screenshot tool: listens for the hot-keys that such tools
+// use while the plug-in runs in another process, and counts what it hears.
+//   kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER]
+// By default it registers the hot-keys with no window (thread hot-keys) and
+// counts the WM_HOTKEY messages; with --poll it registers nothing and looks
+// at the keys' state every 25 ms instead, as OBS Studio reads its hot-keys.
+// With --save it writes a small PNG into FOLDER for each hot-key it hears, as
+// a screenshot tool saves its picture. Writes READY_FILE once it listens,
+// stops when STOP_FILE appears (or after two minutes), and prints one line a
+// hot-key: its name and how many times it came.
 #include "Platform.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -29,17 +34,59 @@ HotKey hotKeys[] = {
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A complete PNG of one transparent pixel.
+constexpr unsigned char kPicture[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
+    0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// Counts a hot-key heard, and saves a picture for it when asked to.
+void heard(HotKey& key, const char* saveFolder) {
+  ++key.count;
+  if (saveFolder == nullptr) return;
+  static int pictures = 0;
+  const std::string path = std::string(saveFolder) + "\\shot-" + std::to_string(++pictures) + ".png";
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(kPicture, 1, sizeof kPicture, file);
+    std::fclose(file);
+  }
+}
+
+bool isDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+// Whether the hot-key is down now: its key, with exactly its modifiers, as
+// the system matches a registered hot-key.
+bool hotKeyDown(const HotKey& key) {
+  return isDown(static_cast<int>(key.virtualKey)) &&
+         isDown(VK_LWIN) == ((key.modifiers & MOD_WIN) != 0) &&
+         isDown(VK_MENU) == ((key.modifiers & MOD_ALT) != 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kestav_hotkey_listener READY_FILE STOP_FILE\n");
+  bool poll = false;
+  const char* saveFolder = nullptr;
+  for (int index = 3; index < argc; ++index) {
+    if (std::strcmp(argv[index], "--poll") == 0) {
+      poll = true;
+    } else if (std::strcmp(argv[index], "--save") == 0 && index + 1 < argc) {
+      saveFolder = argv[++index];
+    } else {
+      argc = 0;
+    }
+  }
+  if (argc < 3) {
+    std::fprintf(stderr,
+                 "usage: kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER]\n");
     return 2;
   }
   MSG message;
   // The thread's message queue, before anything can be posted to it.
   PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-  for (int index = 0; index < static_cast<int>(std::size(hotKeys)); ++index) {
+  for (int index = 0; !poll && index < static_cast<int>(std::size(hotKeys)); ++index) {
     const HotKey& key = hotKeys[index];
     if (RegisterHotKey(nullptr, index + 1, key.modifiers | MOD_NOREPEAT, key.virtualKey) == 0) {
       std::fprintf(stderr, "cannot register %s (error %lu)\n", key.name, GetLastError());
@@ -50,19 +97,33 @@ int main(int argc, char** argv) {
   if (ready == nullptr) return 1;
   std::fclose(ready);
 
-  // Looks for the stop file ten times a second.
-  SetTimer(nullptr, 0, 100, nullptr);
   const ULONGLONG deadline = GetTickCount64() + 120000;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_HOTKEY && message.wParam >= 1 &&
-        message.wParam <= std::size(hotKeys)) {
-      ++hotKeys[message.wParam - 1].count;
-    } else if (message.message == WM_TIMER) {
-      if (fileExists(argv[2]) || GetTickCount64() > deadline) break;
+  if (poll) {
+    // Every 25 ms, a hot-key counts when it is down and was not at the
+    // last look.
+    bool wasDown[std::size(hotKeys)] = {};
+    while (!fileExists(argv[2]) && GetTickCount64() <= deadline) {
+      for (std::size_t index = 0; index < std::size(hotKeys); ++index) {
+        const bool down = hotKeyDown(hotKeys[index]);
+        if (down && !wasDown[index]) heard(hotKeys[index], saveFolder);
+        wasDown[index] = down;
+      }
+      Sleep(25);
+    }
+  } else {
+    // Looks for the stop file ten times a second.
+    SetTimer(nullptr, 0, 100, nullptr);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+      if (message.message == WM_HOTKEY && message.wParam >= 1 &&
+          message.wParam <= std::size(hotKeys)) {
+        heard(hotKeys[message.wParam - 1], saveFolder);
+      } else if (message.message == WM_TIMER) {
+        if (fileExists(argv[2]) || GetTickCount64() > deadline) break;
+      }
     }
   }
   for (int index = 0; index < static_cast<int>(std::size(hotKeys)); ++index) {
-    UnregisterHotKey(nullptr, index + 1);
+    if (!poll) UnregisterHotKey(nullptr, index + 1);
     std::printf("%s %d\n", hotKeys[index].name, hotKeys[index].count);
   }
   return 0;

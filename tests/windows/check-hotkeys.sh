@@ -2,14 +2,20 @@
 # A screenshot tool hears the plug-in's keys: runs the hot-key listener and
 # kestav-host side by side under Wine, makes CAPTURES captures with one button
 # value, and checks that exactly that button's hot-keys came, once a capture.
-#   check-hotkeys.sh EMULATOR HOST LISTENER BUTTON CAPTURES WORKDIR
+#   check-hotkeys.sh EMULATOR HOST LISTENER BUTTON CAPTURES WORKDIR [HOLD poll]
+# With HOLD and "poll", the listener polls the keys' state every 25 ms
+# instead of registering hot-keys, and the plug-in holds each press HOLD
+# milliseconds, in real time.
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" button="$4" captures="$5" work="$6"
+hold="${7:-0}" mode="${8:-}"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-"$emulator" "$listener" ready stop >counts.txt 2>listener.err &
+listen=(ready stop)
+[[ "$mode" == poll ]] && listen+=(--poll)
+"$emulator" "$listener" "${listen[@]}" >counts.txt 2>listener.err &
 listener_pid=$!
 for _ in $(seq 600); do
   [[ -f ready ]] && break
@@ -23,6 +29,10 @@ done
   echo "autoscreenshot_enabled 1"
   echo "screenshot_delay 0"
   echo "screenshot_button $button"
+  if [[ "$mode" == poll ]]; then
+    echo "screenshot_hold $hold"
+    echo "realtime on"
+  fi
   for _ in $(seq "$captures"); do
     echo "matchend"
     echo "wait 1"
