@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "BenchFixture.h"
 #include "CaptureCalendar.h"
+#include "SavedCheck.h"
 
 namespace {
 
@@ -114,6 +117,42 @@ void sendScreenshotKeys(benchmark::State& state) {
       static_cast<double>(keys) / static_cast<double>(state.iterations());
 }
 BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
+
+// A screenshot tool's folder of 10,000 pictures, made once.
+const std::filesystem::path& folderOfPictures() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path made =
+        std::filesystem::temp_directory_path() / "kestav-bench-pictures";
+    std::filesystem::remove_all(made);
+    std::filesystem::create_directories(made);
+    for (int picture = 0; picture < 10000; ++picture) {
+      std::ofstream(made / ("screenshot-" + std::to_string(picture) + ".png")) << "picture";
+    }
+    return made;
+  }();
+  return folder;
+}
+
+// What the saved check costs a game tick while it waits: one look, without
+// waiting, for a change the system has reported, in a folder of 10,000
+// pictures.
+void savedCheckPoll(benchmark::State& state) {
+  kestav::SavedCheck check(folderOfPictures().string(), "F12");
+  if (check.problem()) state.SkipWithError(check.problem()->c_str());
+  measure(state, [&] { benchmark::DoNotOptimize(check.newFile()); });
+}
+BENCHMARK(savedCheckPoll);
+
+// Its start, once a capture, before the keys: the folder's checks and the
+// request for its changes, then their cancellation.
+void savedCheckStartAndStop(benchmark::State& state) {
+  const std::string folder = folderOfPictures().string();
+  measure(state, [&] {
+    const kestav::SavedCheck check(folder, "F12");
+    benchmark::DoNotOptimize(check.problem());
+  });
+}
+BENCHMARK(savedCheckStartAndStop);
 
 void loadAndOnLoad(benchmark::State& state) {
   kestav::host::Runtime runtime(KESTAV_MODULE_PATH);

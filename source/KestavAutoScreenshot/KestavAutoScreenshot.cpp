@@ -7,4 +7,5 @@
 
 // The semicolon is an empty declaration wherever the macro's expansion ends
 // in a brace, and completes it wherever it does not.
-BAKKESMOD_PLUGIN(KestavAutoScreenshot, KESTAV_AUTOSCREENSHOT_NAME, KESTAV_AUTOSCREENSHOT_VERSION, 0);
+BAKKESMOD_PLUGIN(KestavAutoScreenshot, KESTAV_AUTOSCREENSHOT_NAME, KESTAV_AUTOSCREENSHOT_VERSION,
+                 0);

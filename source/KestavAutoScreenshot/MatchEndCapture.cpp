@@ -21,8 +21,8 @@ void KestavAutoScreenshot::onLoad() {
   // A folder is text, with no bounds. The change callback holds only this
   // object's address: the platform drops it with the plug-in's variables.
   cvarManager
-      ->registerCvar(kestav::kFolder.name, kestav::kFolder.defaultText,
-                     kestav::kFolder.description, true, false, 0.0F, false, 0.0F, true)
+      ->registerCvar(kestav::kFolder.name, kestav::kFolder.defaultText, kestav::kFolder.description,
+                     true, false, 0.0F, false, 0.0F, true)
       .addOnValueChanged(
           [this](std::string /*before*/, CVarWrapper /*folder*/) { onFolderChanged(); });
   // Like the event callback below, the commands hold only this object's

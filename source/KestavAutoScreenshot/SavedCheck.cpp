@@ -53,10 +53,9 @@ HANDLE openFolder(const std::string& folder, std::optional<std::string>& problem
   }
   // Sharing everything: the screenshot tool must stay free to write, rename
   // and delete there.
-  HANDLE handle = CreateFileW(name.c_str(), FILE_LIST_DIRECTORY,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                              nullptr);
+  HANDLE handle = CreateFileW(
+      name.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) problem = because(folder, GetLastError());
   return handle;
 }

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "ConsoleValue.h"
-#include "KeySequence.h"
 #include "KestavAutoScreenshot.h"
+#include "KeySequence.h"
 #include "Platform.h"
 #include "Settings.h"
 
@@ -24,11 +24,11 @@ constexpr KeyStep kPrintScreenSteps[] = {{VK_SNAPSHOT, VK_SNAPSHOT, kPress},
 constexpr KeyStep kF9Steps[] = {{VK_F9, VK_F9, kPress}, {VK_F9, VK_F9, kRelease}};
 constexpr KeyStep kF12Steps[] = {{VK_F12, VK_F12, kPress}, {VK_F12, VK_F12, kRelease}};
 // Windows+G opens the Game Bar; Windows+Alt+Print Screen then captures.
-constexpr KeyStep kGameBarSteps[] = {
-    {VK_LWIN, VK_LWIN, kPress}, {kLayoutG, 0, kPress},      {kLayoutG, 0, kRelease},
-    {VK_LWIN, VK_LWIN, kRelease}, {VK_LWIN, VK_LWIN, kPress}, {VK_MENU, 0, kPress},
-    {VK_SNAPSHOT, 0, kPress},   {VK_SNAPSHOT, 0, kRelease}, {VK_MENU, 0, kRelease},
-    {VK_LWIN, VK_LWIN, kRelease}};
+constexpr KeyStep kGameBarSteps[] = {{VK_LWIN, VK_LWIN, kPress}, {kLayoutG, 0, kPress},
+                                     {kLayoutG, 0, kRelease},    {VK_LWIN, VK_LWIN, kRelease},
+                                     {VK_LWIN, VK_LWIN, kPress}, {VK_MENU, 0, kPress},
+                                     {VK_SNAPSHOT, 0, kPress},   {VK_SNAPSHOT, 0, kRelease},
+                                     {VK_MENU, 0, kRelease},     {VK_LWIN, VK_LWIN, kRelease}};
 
 struct ButtonKeys {
   std::int32_t button;
@@ -68,8 +68,7 @@ void KestavAutoScreenshot::sendScreenshotKeys() {
   const float button = cvarManager->getCvar(kestav::kButton.name).getFloatValue();
   screenshotButton = kestav::truncateToInt32(button);
   const kestav::KeySequence& keys = kestav::keySequenceFor(screenshotButton);
-  const float hold =
-      kestav::holdSeconds(cvarManager->getCvar(kestav::kHold.name).getFloatValue());
+  const float hold = kestav::holdSeconds(cvarManager->getCvar(kestav::kHold.name).getFloatValue());
   // The watch begins before the first key, so that a tool that saves at
   // once is not missed.
   const std::uint32_t check = startSavedCheck(keys);
@@ -80,7 +79,8 @@ void KestavAutoScreenshot::sendKeySteps(const kestav::KeySequence& keys, std::si
                                         float holdSeconds, std::uint32_t check) {
   for (std::size_t index = first; index < keys.count; ++index) {
     const kestav::KeyStep& step = keys.steps[index];
-    const BYTE key = step.virtualKey == kestav::kLayoutG ? kestav::layoutKeyForG() : step.virtualKey;
+    const BYTE key =
+        step.virtualKey == kestav::kLayoutG ? kestav::layoutKeyForG() : step.virtualKey;
     sendKeyEvent(key, step.scanCode, step.flags);
     const bool releaseNext = step.flags == kestav::kPress && index + 1 < keys.count &&
                              keys.steps[index + 1].flags == kestav::kRelease;
@@ -105,9 +105,8 @@ void KestavAutoScreenshot::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t sc
     heldKeys_.push_back({virtualKey, scanCode});
     return;
   }
-  const auto held = std::find_if(heldKeys_.rbegin(), heldKeys_.rend(), [&](const HeldKey& key) {
-    return key.virtualKey == virtualKey;
-  });
+  const auto held = std::find_if(heldKeys_.rbegin(), heldKeys_.rend(),
+                                 [&](const HeldKey& key) { return key.virtualKey == virtualKey; });
   if (held != heldKeys_.rend()) heldKeys_.erase(std::next(held).base());
 }
 

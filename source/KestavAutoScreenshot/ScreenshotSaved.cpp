@@ -60,8 +60,10 @@ void KestavAutoScreenshot::pollSavedCheck(std::uint32_t check, int poll) {
   } else {
     const std::string keys = saved.hotKey();
     tell("No new file in " + saved.folder() + " " + std::to_string(kWatchSeconds) +
-         " s after the keys (" + keys + "): is your screenshot tool running, and does it listen "
-         "for " + keys + "?");
+         " s after the keys (" + keys +
+         "): is your screenshot tool running, and does it listen "
+         "for " +
+         keys + "?");
   }
   savedCheck_.reset();
 }

@@ -14,10 +14,15 @@ inline std::wstring widen(std::string_view text) {
   wide.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                      : (lead >> 3) == 0x1E ? 4 : 0;
-    std::uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1FU
-                                             : length == 3 ? lead & 0x0FU : lead & 0x07U;
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+    std::uint32_t point = length == 1   ? lead
+                          : length == 2 ? lead & 0x1FU
+                          : length == 3 ? lead & 0x0FU
+                                        : lead & 0x07U;
     bool valid = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
     for (int next = 1; valid && next < length; ++next) {
       const auto byte = static_cast<unsigned char>(text[at + static_cast<std::size_t>(next)]);
@@ -53,7 +58,8 @@ inline std::string narrow(std::wstring_view wide) {
     if (point >= 0xD800 && point <= 0xDBFF && at + 1 < wide.size() &&
         static_cast<std::uint32_t>(wide[at + 1]) >= 0xDC00 &&
         static_cast<std::uint32_t>(wide[at + 1]) <= 0xDFFF) {
-      point = 0x10000 + ((point - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++at]) - 0xDC00);
+      point =
+          0x10000 + ((point - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++at]) - 0xDC00);
     } else if ((point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
       point = 0xFFFD;
     }

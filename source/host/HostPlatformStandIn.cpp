@@ -1,14 +1,14 @@
 // The host's machine seam where the Win32 stand-in replaces Windows: the
 // clock, zone, keyboard and keys are all the host's.
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "HostPlatform.h"

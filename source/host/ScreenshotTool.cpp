@@ -23,7 +23,8 @@ constexpr unsigned char kPicture[] = {
 }  // namespace
 
 std::optional<std::uint8_t> ScreenshotTool::hotKey(std::string_view name) {
-  for (const std::uint8_t key : {std::uint8_t{VK_F12}, std::uint8_t{VK_F9}, std::uint8_t{VK_SNAPSHOT}}) {
+  for (const std::uint8_t key :
+       {std::uint8_t{VK_F12}, std::uint8_t{VK_F9}, std::uint8_t{VK_SNAPSHOT}}) {
     if (keyName(key) == name) return key;
   }
   return std::nullopt;
@@ -49,7 +50,8 @@ std::optional<Result> ScreenshotTool::hear(const KeyEvent& event, std::filesyste
   std::ofstream file(saved, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(kPicture), sizeof kPicture);
   file.close();
-  if (!file) return Result::failed("the screenshot tool cannot save " + host::quoted(saved.string()));
+  if (!file)
+    return Result::failed("the screenshot tool cannot save " + host::quoted(saved.string()));
   return Result{};
 }
 

@@ -229,8 +229,8 @@ TEST_F(HostSessionTest, WideLogLinesReachTheConsoleAsUtf8) {
 // like the console's, and change callbacks see the value before and end with
 // their plug-in.
 TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) {
-  CVarWrapper folder = console->registerCvar("screenshot_folder", "", "", true, false, 0.0F,
-                                             false, 0.0F, true);
+  CVarWrapper folder =
+      console->registerCvar("screenshot_folder", "", "", true, false, 0.0F, false, 0.0F, true);
   CVarWrapper delay = console->getCvar("screenshot_delay");
   std::vector<std::string> changes;
   folder.addOnValueChanged([&](std::string before, CVarWrapper now) {
@@ -240,11 +240,10 @@ TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) 
     changes.push_back(before + " -> " + now.getStringValue());
   });
 
-  EXPECT_EQ(session.setVariable("screenshot_folder", "C:\\My Shots #1").outcome,
-            SetOutcome::set);
+  EXPECT_EQ(session.setVariable("screenshot_folder", "C:\\My Shots #1").outcome, SetOutcome::set);
   EXPECT_EQ(folder.getStringValue(), "C:\\My Shots #1");
   EXPECT_EQ(folder.getFloatValue(), 0.0F);
-  delay.setValue(99);  // clamped, as from the console
+  delay.setValue(99);                           // clamped, as from the console
   delay.setValue(std::string("not a number"));  // a number keeps its value
   delay.setValue(2.5F);
   EXPECT_EQ(session.setVariable("screenshot_delay", "abc").outcome, SetOutcome::notANumber);

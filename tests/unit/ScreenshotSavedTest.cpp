@@ -64,9 +64,8 @@ TEST_F(ScreenshotSavedTest, EachPressIsHeldOnTheGamesTimerInTheSameOrder) {
   };
   // A hold past the bound (only set raw) holds the bound; one that is not a
   // number, or below 0, none.
-  const Case kCases[] = {{0.0F, 0},      {100.0F, 100000}, {0.5F, 500},
-                         {500.0F, 500000}, {600.0F, 500000}, {-5.0F, 0},
-                         {kNaN, 0}};
+  const Case kCases[] = {{0.0F, 0},        {100.0F, 100000}, {0.5F, 500}, {500.0F, 500000},
+                         {600.0F, 500000}, {-5.0F, 0},       {kNaN, 0}};
   for (const float button : {0.0F, 1.0F, 2.0F, 3.0F}) {
     set("screenshot_button", button);
     set("screenshot_hold", 0.0F);
@@ -103,8 +102,7 @@ TEST_F(ScreenshotSavedTest, AKeyDownAtUnloadIsReleased) {
   ASSERT_EQ(keys.events.size(), 2U);
   keys.events.clear();
   EXPECT_TRUE(runtime.unload().ok());
-  EXPECT_EQ(order(keys.events),
-            (std::vector<std::pair<int, bool>>{{'G', true}, {VK_LWIN, true}}));
+  EXPECT_EQ(order(keys.events), (std::vector<std::pair<int, bool>>{{'G', true}, {VK_LWIN, true}}));
 }
 
 TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
@@ -119,8 +117,8 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
   struct Case {
     const char* what;
     std::string folder;
-    bool tool;                 // a screenshot tool saves on F12
-    bool fileBeforeTheKeys;    // a file was written before the keys
+    bool tool;                  // a screenshot tool saves on F12
+    bool fileBeforeTheKeys;     // a file was written before the keys
     double answerAfterSeconds;  // when the word comes, after the keys
     std::string said;
   };
@@ -135,8 +133,9 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
       {"a file", file.string(), true, false, 0.5,
        "Screenshot not checked: " + file.string() + " is a file, not a folder"},
       {"too long", tooLong, true, false, 0.5,
-       "Screenshot not checked: " + tooLong + " is too long for Windows (300 characters; at most "
-                                              "259)"},
+       "Screenshot not checked: " + tooLong +
+           " is too long for Windows (300 characters; at most "
+           "259)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

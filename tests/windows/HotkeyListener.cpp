@@ -47,7 +47,8 @@ void heard(HotKey& key, const char* saveFolder) {
   ++key.count;
   if (saveFolder == nullptr) return;
   static int pictures = 0;
-  const std::string path = std::string(saveFolder) + "\\shot-" + std::to_string(++pictures) + ".png";
+  const std::string path =
+      std::string(saveFolder) + "\\shot-" + std::to_string(++pictures) + ".png";
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(kPicture, 1, sizeof kPicture, file);
     std::fclose(file);

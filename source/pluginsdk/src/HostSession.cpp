@@ -402,8 +402,9 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
     state_->freeAccesses.push_back(entry->second);
     entry = state_->accessesByKey.erase(entry);
   }
-  dropped.changeCallbacks = std::erase_if(
-      state_->changeCallbacks, [owner](const ChangeCallback& entry) { return entry.owner == owner; });
+  dropped.changeCallbacks =
+      std::erase_if(state_->changeCallbacks,
+                    [owner](const ChangeCallback& entry) { return entry.owner == owner; });
   return dropped;
 }
 

@@ -149,9 +149,8 @@ DWORD reportChanges(const char* events, std::size_t size, unsigned char* buffer,
       change->FileName[index] = static_cast<WCHAR>(static_cast<unsigned char>(name[index]));
     }
     if (previous != nullptr) {
-      previous->NextEntryOffset =
-          static_cast<DWORD>(reinterpret_cast<unsigned char*>(change) -
-                             reinterpret_cast<unsigned char*>(previous));
+      previous->NextEntryOffset = static_cast<DWORD>(reinterpret_cast<unsigned char*>(change) -
+                                                     reinterpret_cast<unsigned char*>(previous));
     }
     previous = change;
     written += record;

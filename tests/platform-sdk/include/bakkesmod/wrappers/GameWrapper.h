@@ -14,8 +14,7 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   void UnhookEvent(std::string eventName);
   void SetTimeout(std::function<void(GameWrapper*)> theLambda, float time);
   void Toast(std::string title, std::string text, std::string texture = "default",
-             float timeout = 3.5f, uint8_t toastType = 0, float width = 290.f,
-             float height = 60.f);
+             float timeout = 3.5f, uint8_t toastType = 0, float width = 290.f, float height = 60.f);
 
  private:
   void* impl;
