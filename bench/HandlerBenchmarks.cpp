@@ -121,8 +121,7 @@ BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
 // A screenshot tool's folder of 10,000 pictures, made once.
 const std::filesystem::path& folderOfPictures() {
   static const std::filesystem::path folder = [] {
-    const std::filesystem::path made =
-        std::filesystem::temp_directory_path() / "kestav-bench-pictures";
+    std::filesystem::path made = std::filesystem::temp_directory_path() / "kestav-bench-pictures";
     std::filesystem::remove_all(made);
     std::filesystem::create_directories(made);
     for (int picture = 0; picture < 10000; ++picture) {

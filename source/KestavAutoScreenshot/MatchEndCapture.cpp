@@ -23,8 +23,9 @@ void KestavAutoScreenshot::onLoad() {
   cvarManager
       ->registerCvar(kestav::kFolder.name, kestav::kFolder.defaultText, kestav::kFolder.description,
                      true, false, 0.0F, false, 0.0F, true)
-      .addOnValueChanged(
-          [this](std::string /*before*/, CVarWrapper /*folder*/) { onFolderChanged(); });
+      .addOnValueChanged([this](const std::string& /*before*/, const CVarWrapper& /*folder*/) {
+        onFolderChanged();
+      });
   // Like the event callback below, the commands hold only this object's
   // address: the host drops them when the plug-in is unloaded.
   cvarManager->registerNotifier(

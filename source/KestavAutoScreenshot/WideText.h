@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kestav {
 
@@ -49,17 +50,20 @@ inline std::wstring widen(std::string_view text) {
   return wide;
 }
 
+// A wide character's code, whatever the sign of wchar_t.
+constexpr std::uint32_t codeOf(wchar_t unit) noexcept {
+  return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(unit));
+}
+
 // Wide characters to UTF-8; a lone surrogate becomes U+FFFD.
 inline std::string narrow(std::wstring_view wide) {
   std::string text;
   text.reserve(wide.size());
   for (std::size_t at = 0; at < wide.size(); ++at) {
-    auto point = static_cast<std::uint32_t>(wide[at]);
+    auto point = codeOf(wide[at]);
     if (point >= 0xD800 && point <= 0xDBFF && at + 1 < wide.size() &&
-        static_cast<std::uint32_t>(wide[at + 1]) >= 0xDC00 &&
-        static_cast<std::uint32_t>(wide[at + 1]) <= 0xDFFF) {
-      point =
-          0x10000 + ((point - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++at]) - 0xDC00);
+        codeOf(wide[at + 1]) >= 0xDC00 && codeOf(wide[at + 1]) <= 0xDFFF) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (codeOf(wide[++at]) - 0xDC00);
     } else if ((point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
       point = 0xFFFD;
     }

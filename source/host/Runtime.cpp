@@ -3,7 +3,6 @@
 #include "Runtime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -96,16 +95,15 @@ Result Runtime::wait(double seconds) {
     session_.advance(seconds);
     return {};
   }
-  // Each due timeout in turn, at its moment on the machine's clock.
-  const auto start = std::chrono::steady_clock::now();
-  const std::int64_t startMicros = session_.nowMicros();
-  const std::int64_t endMicros = startMicros + std::llround(seconds * 1.0e6);
+  // Each due timeout in turn, at its moment on the machine's clock. The
+  // time an action takes is the game's frame, not the session's: the
+  // clocks are matched again after each, so that a delay set inside an
+  // action (a key held down) lasts its whole length from then on.
+  const std::int64_t endMicros = session_.nowMicros() + std::llround(seconds * 1.0e6);
   while (true) {
     const std::int64_t next = session_.nextDeadlineMicros();
     const std::int64_t until = next >= 0 && next <= endMicros ? next : endMicros;
-    const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    pauseFor(until - startMicros - passed.count());
+    pauseFor(until - session_.nowMicros());
     session_.advance(static_cast<double>(until - session_.nowMicros()) / 1.0e6);
     if (until == endMicros) break;
   }

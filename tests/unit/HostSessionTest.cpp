@@ -233,10 +233,10 @@ TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) 
       console->registerCvar("screenshot_folder", "", "", true, false, 0.0F, false, 0.0F, true);
   CVarWrapper delay = console->getCvar("screenshot_delay");
   std::vector<std::string> changes;
-  folder.addOnValueChanged([&](std::string before, CVarWrapper now) {
+  folder.addOnValueChanged([&](const std::string& before, CVarWrapper now) {
     changes.push_back(before + " -> " + now.getStringValue());
   });
-  delay.addOnValueChanged([&](std::string before, CVarWrapper now) {
+  delay.addOnValueChanged([&](const std::string& before, CVarWrapper now) {
     changes.push_back(before + " -> " + now.getStringValue());
   });
 

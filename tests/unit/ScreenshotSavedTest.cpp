@@ -50,6 +50,7 @@ class ScreenshotSavedTest : public LoadedPluginTest {
 // Key events without their times: virtual key and whether it is a release.
 std::vector<std::pair<int, bool>> order(const std::vector<host::KeyEvent>& events) {
   std::vector<std::pair<int, bool>> keys;
+  keys.reserve(events.size());
   for (const host::KeyEvent& event : events) {
     keys.emplace_back(event.virtualKey, (event.flags & KEYEVENTF_KEYUP) != 0);
   }

@@ -149,14 +149,14 @@ SetResult HostSession::setVariable(std::string_view name, std::string_view text)
   ConsoleVariable* variable = state_->find(name);
   if (variable == nullptr) return {SetOutcome::unknown, 0.0F};
   if (variable->holdsText) {
-    std::string before = storeText(*variable, text);
-    valueChanged(*variable, std::move(before));
+    const std::string before = storeText(*variable, text);
+    valueChanged(*variable, before);
     return {SetOutcome::set, variable->value};
   }
   const std::optional<ConsoleNumber> parsed = readConsoleNumber(text);
   if (!parsed) return {SetOutcome::notANumber, variable->value};
-  std::string before = storeNumber(*variable, parsed->value);
-  valueChanged(*variable, std::move(before));
+  const std::string before = storeNumber(*variable, parsed->value);
+  valueChanged(*variable, before);
   if (clampToBounds(*variable, parsed->value) != parsed->value) {
     return {SetOutcome::clamped, variable->value};
   }
@@ -166,8 +166,8 @@ SetResult HostSession::setVariable(std::string_view name, std::string_view text)
 
 void HostSession::setVariableFrom(const VariableAccess& access, std::string_view text) {
   if (access.variable->holdsText) {
-    std::string before = storeText(*access.variable, text);
-    valueChanged(*access.variable, std::move(before));
+    const std::string before = storeText(*access.variable, text);
+    valueChanged(*access.variable, before);
     return;
   }
   const std::optional<ConsoleNumber> parsed = readConsoleNumber(text);
@@ -176,16 +176,16 @@ void HostSession::setVariableFrom(const VariableAccess& access, std::string_view
 
 void HostSession::setVariableTo(const VariableAccess& access, double value) {
   if (access.variable->holdsText) {
-    std::string before = storeText(*access.variable, numberText(static_cast<float>(value)));
-    valueChanged(*access.variable, std::move(before));
+    const std::string before = storeText(*access.variable, numberText(static_cast<float>(value)));
+    valueChanged(*access.variable, before);
     return;
   }
   if (std::isnan(value)) return;
-  std::string before = storeNumber(*access.variable, value);
-  valueChanged(*access.variable, std::move(before));
+  const std::string before = storeNumber(*access.variable, value);
+  valueChanged(*access.variable, before);
 }
 
-void HostSession::valueChanged(const ConsoleVariable& variable, std::string before) {
+void HostSession::valueChanged(const ConsoleVariable& variable, const std::string& before) {
   // A callback may add callbacks or change the value again: run the ones
   // there were when the change happened, each with its own plug-in's view.
   std::vector<ChangeCallback> due;
@@ -221,7 +221,7 @@ void HostSession::addChangeCallback(const VariableAccess& access,
       ChangeCallback{access.owner, access.variable, std::move(callback)});
 }
 
-void HostSession::toast(PluginId owner, Toast toast) {
+void HostSession::toast(PluginId owner, const Toast& toast) {
   if (state_->observer != nullptr) state_->observer->toastShown(owner, toast);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "win32/Controls.h"
@@ -63,7 +64,7 @@ constexpr ULONG_PTR kStatusPending = 0x103;
 std::string machineName(const WCHAR* name) {
   std::string text;
   for (; *name != 0; ++name) {
-    const auto point = static_cast<std::uint32_t>(*name);
+    const auto point = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<WCHAR>>(*name));
     if (point < 0x80) {
       text.push_back(static_cast<char>(point));
     } else if (point < 0x800) {

@@ -165,7 +165,7 @@ class PLUGINSDK_API HostSession {
   void setVariableTo(const VariableAccess& access, double value);
   void addChangeCallback(const VariableAccess& access,
                          std::function<void(std::string, CVarWrapper)> callback);
-  void toast(PluginId owner, Toast toast);
+  void toast(PluginId owner, const Toast& toast);
   void log(PluginId owner, const std::string& text);
   void hook(PluginId owner, std::string eventName, std::function<void(std::string)> callback);
   void unhook(PluginId owner, std::string_view eventName);
@@ -176,7 +176,7 @@ class PLUGINSDK_API HostSession {
 
  private:
   // Runs the change callbacks of `variable`, whose text was `before`.
-  void valueChanged(const ConsoleVariable& variable, std::string before);
+  void valueChanged(const ConsoleVariable& variable, const std::string& before);
 
   struct State;
   std::unique_ptr<State> state_;
