@@ -29,13 +29,16 @@ done
   echo "autoscreenshot_enabled 1"
   echo "screenshot_delay 0"
   echo "screenshot_button $button"
+  # In real time, half a second a capture leaves the listener time to look.
+  pause=1
   if [[ "$mode" == poll ]]; then
     echo "screenshot_hold $hold"
     echo "realtime on"
+    pause=0.5
   fi
   for _ in $(seq "$captures"); do
     echo "matchend"
-    echo "wait 1"
+    echo "wait $pause"
   done
 } >captures.script
 status=0
