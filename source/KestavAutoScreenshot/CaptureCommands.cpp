@@ -24,6 +24,9 @@ constexpr __time64_t kHourSeconds = 3600;
 constexpr __time64_t kMinuteSeconds = 60;
 // Every weekday, and the next one's window too.
 constexpr int kLookAheadHours = 8 * 24;
+// The runtime's last instant, 3000-12-31 23:59:59 UTC: its calendar
+// functions take nothing later.
+constexpr __time64_t kLastInstant = 32535215999;
 
 // The whole text as a finite number, or nothing.
 std::optional<double> parseNumber(const std::string& text) {
@@ -49,6 +52,21 @@ bool capturesDuring(float mode, __time64_t hourStart) {
   _gmtime64_s(&utc, &middle);
   const std::int32_t seasonOffset = kestav::seasonOffsetOf(kestav::seasonInstantsAt(middle));
   return kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset);
+}
+
+// Whether `mode` captures at no weekday and hour of either season.
+bool neverCaptures(float mode) {
+  constexpr int kWeekdays = 7;
+  constexpr int kHours = 24;
+  for (int weekday = 0; weekday < kWeekdays; ++weekday) {
+    for (int hour = 0; hour < kHours; ++hour) {
+      if (kestav::capturesAt(mode, weekday, hour, 0) ||
+          kestav::capturesAt(mode, weekday, hour, 1)) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // "Tue 2027-06-15".
@@ -138,8 +156,12 @@ void KestavAutoScreenshot::onNextCommand(
   const __time64_t firstHour = now - now % kHourSeconds;
   std::optional<__time64_t> window;
   int capturingHours = 0;
+  int hoursSeen = 0;
   for (int hour = 0; hour <= kLookAheadHours; ++hour) {
     const __time64_t start = firstHour + hour * kHourSeconds;
+    // The look-ahead ends with the runtime's calendar.
+    if (start > kLastInstant - kHourSeconds + 1) break;
+    ++hoursSeen;
     if (!capturesDuring(mode, start)) continue;
     ++capturingHours;
     if (!window) window = start;
@@ -147,12 +169,17 @@ void KestavAutoScreenshot::onNextCommand(
 
   const std::string setting =
       std::string(kestav::kCaptureMode.name) + " " + formatNumber(static_cast<double>(mode));
-  if (capturingHours == kLookAheadHours + 1) {
+  if (capturingHours == hoursSeen && hoursSeen > 0) {
     cvarManager->log("Every match end is captured (" + setting + ")");
-  } else if (!window) {
+  } else if (!window && neverCaptures(mode)) {
     cvarManager->log("No match end is captured: " + setting +
                      " captures none (1 captures every match end, 4 Fridays, any other value up "
                      "to 3 Tuesdays and Thursdays, in the capture hour)");
+  } else if (!window) {
+    cvarManager->log(
+        "No capture window before 3000-12-31 23:59 UTC, the end of the calendar the "
+        "Windows runtime serves (" +
+        setting + ")");
   } else if (*window <= now) {
     cvarManager->log("Capture window open now: " + windowText(*window) + ", closes in " +
                      durationText(*window + kHourSeconds - now));

@@ -15,20 +15,20 @@ constexpr const char* kInstantFormat = "%F %R %w";
 constexpr int kMarch = 2;
 constexpr int kNovember = 10;
 
-struct tm utcAt(__time64_t instant) {
-  struct tm utc {};
-  _gmtime64_s(&utc, &instant);
-  return utc;
-}
+// The broken-down UTC time, or false when the runtime cannot give one (past
+// the end of the year 3000). Its fields are then no time: the Windows
+// runtime's strftime ends the process on them.
+bool utcAt(__time64_t instant, struct tm& utc) { return _gmtime64_s(&utc, &instant) == 0; }
 
 // Moves `instant` to `day` of `month` in its year, then on to the first Sunday
 // after that day, as local time: the normalisation follows the local zone.
-void moveToSundayAfter(struct tm& instant, int month, int day) {
+// False when a normalisation fails.
+bool moveToSundayAfter(struct tm& instant, int month, int day) {
   instant.tm_mon = month;
   instant.tm_mday = day;
-  _mktime64(&instant);
+  if (_mktime64(&instant) == -1) return false;
   instant.tm_mday += 7 - instant.tm_wday;
-  _mktime64(&instant);
+  return _mktime64(&instant) != -1;
 }
 
 kestav::InstantText format(const struct tm& instant) {
@@ -38,9 +38,15 @@ kestav::InstantText format(const struct tm& instant) {
   return text;
 }
 
+// A time that failed is an empty text, never formatted.
+kestav::InstantText utcText(__time64_t instant) {
+  struct tm utc {};
+  return utcAt(instant, utc) ? format(utc) : kestav::InstantText{};
+}
+
 kestav::InstantText anchorText(__time64_t instant, int month, int day) {
-  struct tm anchor = utcAt(instant);
-  moveToSundayAfter(anchor, month, day);
+  struct tm anchor {};
+  if (!utcAt(instant, anchor) || !moveToSundayAfter(anchor, month, day)) return {};
   return format(anchor);
 }
 
@@ -58,7 +64,7 @@ SeasonInstants seasonInstantsAt(__time64_t instant) {
   SeasonInstants instants{};
   instants.march = anchorText(instant, kMarch, 8);
   instants.november = anchorText(instant, kNovember, 1);
-  instants.current = format(utcAt(instant));
+  instants.current = utcText(instant);
   return instants;
 }
 

@@ -229,6 +229,36 @@ TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
   }
 }
 
+// In the runtime's last week the look-ahead stops at its last instant: the
+// Windows runtime serves no later time, and its strftime ends the game on
+// the fields a failed conversion leaves.
+TEST_F(CaptureCommandsTest, NextStopsAtTheEndOfTheRuntimesCalendar) {
+  struct Case {
+    std::int64_t clockMillis;
+    float mode;
+    std::string said;
+  };
+  const std::string noWindow =
+      "No capture window before 3000-12-31 23:59 UTC, the end of the calendar the Windows "
+      "runtime serves (autoscreenshot_enabled ";
+  const Case kCases[] = {
+      {utcMillis(3000, 12, 30, 10), 2.0F, noWindow + "2)"},
+      {utcMillis(3000, 12, 31, 23, 59, 59), 4.0F, noWindow + "4)"},
+      {utcMillis(3000, 12, 30, 10), 1.0F, "Every match end is captured (autoscreenshot_enabled 1)"},
+      // The window still ahead is named.
+      {utcMillis(3000, 12, 30, 1), 2.0F, "Next capture window: Tue 3000-12-30 03:00-03:59 UTC"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.said);
+    setClock(c.clockMillis - 7 * 24 * 3600 * 1000LL);
+    set("autoscreenshot_enabled", c.mode);
+    setClock(c.clockMillis);
+    run({kNextCommand});
+    ASSERT_EQ(consoleLines.size(), 1U);
+    EXPECT_EQ(consoleLines[0].rfind(c.said, 0), 0U) << consoleLines[0];
+  }
+}
+
 TEST_F(CaptureCommandsTest, NextTakesNoArguments) {
   run({kNextCommand, "now"});
   EXPECT_EQ(consoleLines, std::vector<std::string>{"usage: autoscreenshot_next"});

@@ -50,5 +50,22 @@ TEST(Win32StandIn, TimesOutsideTheRuntimesRangeAreRefused) {
   }
 }
 
+// As the Windows runtime's, strftime ends the process on a time whose
+// fields are out of range for the conversions asked, such as the one a
+// failed _gmtime64_s leaves, and formats the rest.
+TEST(Win32StandInDeathTest, StrftimeEndsTheProcessOnFieldsOutOfRange) {
+  struct tm failed {};
+  const __time64_t past = 32535216000;
+  ASSERT_EQ(_gmtime64_s(&failed, &past), EINVAL);
+  char text[80];
+  EXPECT_DEATH(std::strftime(text, sizeof text, "%F %R %w", &failed), "invalid parameter");
+  struct tm fields {};
+  fields.tm_mday = 1;
+  fields.tm_hour = 24;
+  EXPECT_DEATH(std::strftime(text, sizeof text, "%R", &fields), "invalid parameter");
+  EXPECT_EQ(std::strftime(text, sizeof text, "%F", &fields), 10U);
+  EXPECT_STREQ(text, "1900-01-01");
+}
+
 }  // namespace
 }  // namespace kestav::test

@@ -1,6 +1,7 @@
 // The Win32 stand-in: keyboard input and calendar time behind the host's controls.
 #include "win32/Win32.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -56,6 +58,69 @@ errno_t invalidTime(struct tm& fields) {
 }
 
 thread_local DWORD lastError = 0;
+
+// Whether the fields that a strftime conversion reads are in the range the
+// Windows runtime checks; true for a conversion that reads none.
+bool fieldsServed(char conversion, const struct tm& time) {
+  const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+  const bool year = within(time.tm_year, -1900, 8099);
+  const bool month = within(time.tm_mon, 0, 11);
+  const bool day = within(time.tm_mday, 1, 31);
+  const bool hour = within(time.tm_hour, 0, 23);
+  const bool minute = within(time.tm_min, 0, 59);
+  const bool second = within(time.tm_sec, 0, 60);
+  const bool weekday = within(time.tm_wday, 0, 6);
+  const bool yearDay = within(time.tm_yday, 0, 365);
+  switch (conversion) {
+    case 'a':
+    case 'A':
+    case 'u':
+    case 'w':
+      return weekday;
+    case 'b':
+    case 'B':
+    case 'h':
+    case 'm':
+      return month;
+    case 'd':
+    case 'e':
+      return day;
+    case 'H':
+    case 'I':
+    case 'p':
+      return hour;
+    case 'M':
+      return minute;
+    case 'S':
+      return second;
+    case 'j':
+      return yearDay;
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'g':
+    case 'G':
+      return year;
+    case 'D':
+    case 'F':
+    case 'x':
+      return year && month && day;
+    case 'R':
+      return hour && minute;
+    case 'T':
+    case 'X':
+    case 'r':
+      return hour && minute && second;
+    case 'c':
+      return year && month && day && hour && minute && second && weekday;
+    case 'U':
+    case 'W':
+    case 'V':
+      return yearDay && weekday && year;
+    default:
+      return true;
+  }
+}
 
 // A request's status while it runs, as Windows writes it.
 constexpr ULONG_PTR kStatusPending = 0x103;
@@ -243,6 +308,29 @@ errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
 }
 
 __time64_t _mktime64(struct tm* timeptr) { return ::mktime(timeptr); }
+
+// The Windows runtime's strftime, for the whole process: a field out of its
+// range for a conversion is an invalid parameter, which ends a Windows
+// program at once (0xC0000417), so it ends this one too. Otherwise the C
+// library formats.
+std::size_t strftime(char* buffer, std::size_t size, const char* format, const struct tm* time) {
+  for (const char* at = format; at != nullptr && *at != '\0'; ++at) {
+    if (*at != '%') continue;
+    ++at;
+    while (*at == '#' || *at == 'E' || *at == 'O') ++at;
+    if (*at == '\0') break;
+    if (time == nullptr || !fieldsServed(*at, *time)) {
+      std::fprintf(stderr,
+                   "strftime: invalid parameter: a field of the time is out of range for %%%c, "
+                   "which ends a Windows program (0xC0000417)\n",
+                   *at);
+      std::abort();
+    }
+  }
+  using Strftime = std::size_t (*)(char*, std::size_t, const char*, const struct tm*);
+  static const auto library = reinterpret_cast<Strftime>(::dlsym(RTLD_NEXT, "strftime"));
+  return library(buffer, size, format, time);
+}
 
 DWORD GetLastError() { return lastError; }
 

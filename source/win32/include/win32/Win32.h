@@ -95,6 +95,8 @@ WIN32_STANDIN_API errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourc
 WIN32_STANDIN_API errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
 // Normalises a broken-down local time (by TZ) and returns its calendar time.
 WIN32_STANDIN_API __time64_t _mktime64(struct tm* timeptr);
+// strftime itself is the stand-in's for the whole process: it ends the
+// process, as Windows' does, on a field out of range for a conversion.
 
 // The file system, as far as watching a folder for new files goes (here:
 // the machine's own, through inotify). Names are wide UTF-32 text here.
