@@ -84,7 +84,11 @@ stl=()
 if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/toolchains/clang-cl-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DKESTAV_PLATFORM_SDK_DIR="$scratch/sdk" "${stl[@]}" >"$log" 2>&1; then
   cat -- "$log" >&2
-  fail "the game build does not configure against $sdk"
+  # CMake's own logs go with the scratch folder: keep them.
+  for kept in CMakeError.log CMakeOutput.log; do
+    [[ -f "$build/CMakeFiles/$kept" ]] && cp -- "$build/CMakeFiles/$kept" "$work/$kept"
+  done
+  fail "the game build does not configure against $sdk (CMake's logs are in $work)"
 fi
 objects="$build/source/KestavAutoScreenshot/CMakeFiles/KestavAutoScreenshot.dir"
 linked=1

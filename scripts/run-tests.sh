@@ -44,9 +44,19 @@ fi
 echo "== the game's DLL from Linux (clang-cl, MSVC ABI) against the fixture SDK, and its zip"
 # Configuring the Windows build assembles the fixture SDK in build/windows.
 cmake --preset windows >/dev/null
-KESTAV_PLATFORM_SDK_DIR="$PWD/build/windows/fixture-sdk" cmake --workflow --preset game-linux \
+# Built as players build it, from a copy of the repository in a folder whose
+# name has a space and brackets (common on Windows, so in WSL), against the
+# SDK under such a name too.
+spaced_root="$PWD/build/My Projects [1]"
+spaced="$spaced_root/KestavAutoScreenshot"
+rm -rf -- "$spaced_root"
+mkdir -p -- "$spaced"
+git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$spaced"
+ln -s -- "$PWD/build/windows/fixture-sdk" "$spaced_root/sdk [1]"
+(cd "$spaced" && KESTAV_PLATFORM_SDK_DIR="$spaced_root/sdk [1]" cmake --workflow --preset game-linux) \
   >build/game-linux.log 2>&1 || { tail -n 40 build/game-linux.log; exit 1; }
-zip="$(ls build/game-linux/KestavAutoScreenshot-*-game.zip)"
+zips=("$spaced"/build/game-linux/KestavAutoScreenshot-*-game.zip)
+zip="${zips[0]}"
 listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
 echo "$zip:"
 echo "$listing"
@@ -57,7 +67,7 @@ echo "== Windows build in the game's ABI, its tests under Wine against the game'
 cmake --build --preset windows -j"$jobs" >/dev/null
 # The DLL the Windows tests load is the one in the players' zip, byte for byte.
 unpacked="$(mktemp -d)"
-(cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip")
+(cd "$unpacked" && cmake -E tar xf "$zip")
 cmp "$unpacked/plugins/KestavAutoScreenshot.dll" build/windows/bin/KestavAutoScreenshot.dll ||
   { echo "the tested DLL differs from the game's zip" >&2; exit 1; }
 rm -rf "$unpacked"

@@ -16,6 +16,8 @@
 #     awkward-paths    an SDK folder whose name begins with "-" and whose include/
 #                      is a symbolic link, a work folder whose name holds a newline,
 #                      CDPATH set; checked twice, the second run in the first's folder
+#     spaced-paths     the repository (the check's own copy), the SDK, the work folder
+#                      and TMPDIR all in folders whose names hold a space and brackets
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,17 +32,19 @@ if(DEFINED FIXTURE)
   set(SDK ${WORK}/sdk-under-test)
   if(LAYOUT STREQUAL "awkward-paths")
     set(SDK ${WORK}/-sdk-under-test)
+  elseif(LAYOUT STREQUAL "spaced-paths")
+    set(SDK "${WORK}/the SDK [1]")
   endif()
-  file(MAKE_DIRECTORY ${SDK}/lib)
+  file(MAKE_DIRECTORY "${SDK}/lib")
   if(LAYOUT STREQUAL "awkward-paths")
     # include/ is a link to the headers, which live beside the SDK.
     file(COPY ${FIXTURE} DESTINATION ${WORK}/headers)
     file(CREATE_LINK ${WORK}/headers/include ${SDK}/include SYMBOLIC)
   else()
-    file(COPY ${FIXTURE} DESTINATION ${SDK})
+    file(COPY ${FIXTURE} DESTINATION "${SDK}")
   endif()
   if(DEFINED DEF)
-    execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF} -l ${SDK}/lib/pluginsdk.lib
+    execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF} -l "${SDK}/lib/pluginsdk.lib"
                     RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "llvm-dlltool could not make the fixture's import library from ${DEF}")
@@ -64,21 +68,35 @@ elseif(LAYOUT STREQUAL "fifo-header")
 elseif(LAYOUT STREQUAL "awkward-paths")
   set(results "${WORK}/check\nwith a newline")
   set(ENV{CDPATH} ${WORK}/headers)
+elseif(LAYOUT STREQUAL "spaced-paths")
+  # The check runs from a copy of the repository, as a player's clone in
+  # "My Projects" would.
+  get_filename_component(repository "${CHECK}" DIRECTORY)
+  get_filename_component(repository "${repository}" DIRECTORY)
+  set(copy "${WORK}/My Projects [1]/KestavAutoScreenshot")
+  file(MAKE_DIRECTORY "${copy}")
+  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/source"
+            "${repository}/scripts" DESTINATION "${copy}")
+  set(CHECK "${copy}/scripts/check-platform-sdk.sh")
+  set(results "${WORK}/check results [1]")
+  file(MAKE_DIRECTORY "${WORK}/tmp sp")
+  set(ENV{TMPDIR} "${WORK}/tmp sp")
 endif()
 
 # The SDK folder as it was, so that a check that writes into it is caught.
 function(snapshot folder result)
   set(state "")
-  if(IS_DIRECTORY ${folder})
-    file(GLOB_RECURSE files LIST_DIRECTORIES true FOLLOW_SYMLINKS ${folder}/*)
+  if(IS_DIRECTORY "${folder}")
+    string(REPLACE "[" "[[]" pattern "${folder}")
+    file(GLOB_RECURSE files LIST_DIRECTORIES true FOLLOW_SYMLINKS "${pattern}/*")
     list(SORT files)
     foreach(file IN LISTS files)
-      if(IS_DIRECTORY ${file} OR NOT EXISTS ${file})
+      if(IS_DIRECTORY "${file}" OR NOT EXISTS "${file}")
         string(APPEND state "${file}/\n")
       elseif(file MATCHES "stalls\\.h$")
         string(APPEND state "${file} (a FIFO)\n")
       else()
-        file(SHA256 ${file} hash)
+        file(SHA256 "${file}" hash)
         string(APPEND state "${file} ${hash}\n")
       endif()
     endforeach()
@@ -87,11 +105,17 @@ function(snapshot folder result)
 endfunction()
 
 set(ENV{KESTAV_MSVC_STL_SOURCE} ${STL})
-snapshot(${SDK} before)
+snapshot("${SDK}" before)
 # A check must refuse a FIFO, not wait on it: the timeout catches one that waits.
-execute_process(COMMAND bash ${CHECK} ${SDK} ${results}
+execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}"
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
                 TIMEOUT 300)
+if(LAYOUT STREQUAL "spaced-paths")
+  file(GLOB left "${WORK}/tmp sp/*")
+  if(left)
+    message(FATAL_ERROR "the check left its scratch folder behind: ${left}")
+  endif()
+endif()
 if(LAYOUT STREQUAL "awkward-paths" AND status EQUAL 0)
   execute_process(COMMAND bash ${CHECK} ${SDK} ${results}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
@@ -100,7 +124,7 @@ if(LAYOUT STREQUAL "awkward-paths" AND status EQUAL 0)
     message(FATAL_ERROR "the check left no DLL in the folder whose name holds a newline")
   endif()
 endif()
-snapshot(${SDK} after)
+snapshot("${SDK}" after)
 set(all "${output}${errors}")
 
 if(EXPECT_STATUS STREQUAL "0" AND NOT status EQUAL 0)

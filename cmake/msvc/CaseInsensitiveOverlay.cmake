@@ -10,7 +10,10 @@ function(kestav_json_string text result)
 endfunction()
 
 function(kestav_case_insensitive_overlay folder output)
-  file(GLOB_RECURSE files FOLLOW_SYMLINKS LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  # The folder's own name is no pattern: a [ in it matches only itself.
+  string(REPLACE "[" "[[]" pattern "${folder}")
+  file(GLOB_RECURSE files FOLLOW_SYMLINKS LIST_DIRECTORIES false RELATIVE "${folder}"
+       "${pattern}/*")
   list(SORT files)
   # One root for each folder that holds files, listing them.
   set(by_folder "")

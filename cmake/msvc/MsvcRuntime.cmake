@@ -83,7 +83,8 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 foreach(kind IN ITEMS EXE SHARED MODULE)
   # The STL's headers name msvcprt.lib themselves. No time stamp, and no
   # side-by-side manifest file (nothing here needs one).
-  string(APPEND CMAKE_${kind}_LINKER_FLAGS " /LIBPATH:${KESTAV_MSVC_LIBRARIES} /Brepro /MANIFEST:NO")
+  # The folder in quotes: the build may lie in a folder whose name has spaces.
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS " \"/LIBPATH:${KESTAV_MSVC_LIBRARIES}\" /Brepro /MANIFEST:NO")
 endforeach()
 
 # --- The runtime's static part ----------------------------------------------

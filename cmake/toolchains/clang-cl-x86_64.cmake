@@ -21,11 +21,13 @@ set(CMAKE_MT llvm-mt${KESTAV_LLVM_SUFFIX})
 # ours (vcruntime and the gaps in Wine's headers), Wine's C runtime, Wine's
 # Windows headers. /X ignores the INCLUDE variable of a Windows shell (WSL).
 # WINE_UNICODE_NATIVE makes Wine's WCHAR the compiler's wchar_t.
-set(KESTAV_MSVC_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../msvc/include)
+# Every path in quotes: a repository may lie in a folder whose name has
+# spaces ("My Projects", common on Windows and so in WSL).
+get_filename_component(KESTAV_MSVC_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../msvc/include ABSOLUTE)
 set(KESTAV_WINE_HEADERS /usr/include/wine/wine)
 foreach(language IN ITEMS C CXX)
   set(CMAKE_${language}_FLAGS_INIT
-    "/X -imsvc ${KESTAV_MSVC_HEADERS} -imsvc ${KESTAV_WINE_HEADERS}/msvcrt -imsvc ${KESTAV_WINE_HEADERS}/windows -DWINE_UNICODE_NATIVE")
+    "/X -imsvc \"${KESTAV_MSVC_HEADERS}\" -imsvc \"${KESTAV_WINE_HEADERS}/msvcrt\" -imsvc \"${KESTAV_WINE_HEADERS}/windows\" -DWINE_UNICODE_NATIVE")
 endforeach()
 
 # The compiler checks compile without linking: the start-up code is built
