@@ -66,6 +66,29 @@ foreach(case IN ITEMS "ThrowsOnUnload|onUnload failed: cannot save the settings"
         "plugin load ${module}${SUFFIX}")
 endforeach()
 
+# Plug-in code that throws, or sets timeouts without end, while it runs:
+# each command it happened in fails with what it threw, and the session goes
+# on (the later timeout runs, a wait takes its whole time).
+# MODULE | the commands, joined by ";" | what standard error says | standard output
+set(running
+  "ThrowsAnything|event Function Fixture.Hooked,fixture_command,wait 1.5,echo after|\
+SCRIPT:2: error: a callback of the game function Function Fixture.Hooked threw something that is no std::exception\n\
+SCRIPT:3: error: the plug-in's console command fixture_command threw something that is no std::exception\n\
+SCRIPT:4: error: a timeout of the plug-in threw: the timer broke\n$|\
+console: the later timeout ran\nafter\n"
+  "SetsTimeoutsWithoutEnd|fixture_command,wait 1,echo after|\
+SCRIPT:3: error: more than 1000 timeouts fell due at one instant [(]a timeout that sets another with no delay, again and again[)]. 1 more due then were dropped\n$|\
+after\n")
+foreach(case IN LISTS running)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 module)
+  list(GET fields 1 commands)
+  list(GET fields 2 message)
+  list(GET fields 3 output)
+  string(REPLACE "," ";" commands "${commands}")
+  check(${module}-running 1 "^${message}" "${output}" "plugin load ${module}${SUFFIX}" ${commands})
+endforeach()
+
 # The calendar loads the module beside the host: a copy of the host with
 # the number-throwing module in the plug-in's place.
 if(CALENDAR)

@@ -195,6 +195,14 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
       }
       variableCommand(name, arguments);
     }
+    // What the plug-in's code threw on the way fails the command, and the
+    // session goes on.
+    const std::vector<std::string> faults = runtime_.session().takeFaults();
+    if (!faults.empty()) {
+      std::string said;
+      for (const std::string& fault : faults) said += (said.empty() ? "" : "; ") + fault;
+      throw CommandError(said);
+    }
     out_.flush();
     return true;
   } catch (const std::exception& error) {

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace kestav::sdk {
@@ -69,6 +71,7 @@ std::int64_t toMicros(double seconds) {
 
 struct HostSession::State {
   HostObserver* observer = nullptr;
+  std::vector<std::string> faults;
   PluginId lastPluginId = 0;
 
   std::deque<ConsoleVariable> variables;  // registration order, stable addresses
@@ -98,6 +101,24 @@ struct HostSession::State {
 };
 
 HostSession::HostSession() : state_(std::make_unique<State>()) {}
+
+template <typename Call>
+void HostSession::guarded(const std::string& what, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    // Copied at once: the text may live in the plug-in's module.
+    state_->faults.push_back(what + " threw: " + error.what());
+  } catch (...) {
+    state_->faults.push_back(what + " threw something that is no std::exception");
+  }
+}
+
+std::vector<std::string> HostSession::takeFaults() {
+  std::vector<std::string> faults;
+  faults.swap(state_->faults);
+  return faults;
+}
 HostSession::~HostSession() = default;
 
 void HostSession::setObserver(HostObserver* observer) noexcept { state_->observer = observer; }
@@ -193,7 +214,8 @@ void HostSession::valueChanged(const ConsoleVariable& variable, const std::strin
     if (entry.variable == &variable) due.push_back(entry);
   }
   for (const ChangeCallback& entry : due) {
-    entry.callback(before, accessVariable(entry.owner, variable.name));
+    guarded("a change callback of " + variable.name,
+            [&] { entry.callback(before, accessVariable(entry.owner, variable.name)); });
   }
 }
 
@@ -283,7 +305,7 @@ std::size_t HostSession::runEvent(const std::string& name) {
                                     [id](const Hook& hook) { return hook.id == id; });
     if (found == state_->hooks.end()) continue;
     const std::function<void(std::string)> callback = found->callback;
-    callback(name);
+    guarded("a callback of the game function " + name, [&] { callback(name); });
     ++ran;
   }
   return ran;
@@ -324,15 +346,28 @@ std::size_t HostSession::advance(double seconds) {
   const std::int64_t target =
       span >= kNever - 1 - state_->nowMicros ? kNever - 1 : state_->nowMicros + span;
   std::size_t ran = 0;
+  std::size_t ranAtThisInstant = 0;
   while (!state_->timeouts.empty() && state_->timeouts.begin()->first.first <= target) {
     auto node = state_->timeouts.extract(state_->timeouts.begin());
     if (node.key().first > state_->nowMicros) {
       state_->nowMicros = node.key().first;
+      ranAtThisInstant = 0;
       if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowMicros);
+    }
+    if (++ranAtThisInstant > kMostTimeoutsAtOneInstant) {
+      const std::int64_t instant = state_->nowMicros;
+      const std::size_t dropped = 1 + std::erase_if(state_->timeouts, [instant](const auto& entry) {
+                                    return entry.first.first <= instant;
+                                  });
+      state_->faults.push_back("more than " + std::to_string(kMostTimeoutsAtOneInstant) +
+                               " timeouts fell due at one instant (a timeout that sets another "
+                               "with no delay, again and again); " +
+                               std::to_string(dropped) + " more due then were dropped");
+      continue;
     }
     Timeout& timeout = node.mapped();
     if (state_->observer != nullptr) state_->observer->timeoutStarting(timeout.owner);
-    timeout.action(timeout.wrapper);
+    guarded("a timeout of the plug-in", [&] { timeout.action(timeout.wrapper); });
     ++ran;
     if (state_->observer != nullptr) state_->observer->timeoutRan(timeout.owner);
   }
@@ -379,7 +414,7 @@ bool HostSession::runCommand(const std::vector<std::string>& words) {
   if (command == nullptr) return false;
   // A copy: the command may remove itself while it runs.
   const std::function<void(std::vector<std::string>)> notifier = command->notifier;
-  notifier(words);
+  guarded("the plug-in's console command " + words.front(), [&] { notifier(words); });
   return true;
 }
 

@@ -148,6 +148,17 @@ class PLUGINSDK_API HostSession {
   // returns false when no plug-in registered it.
   bool runCommand(const std::vector<std::string>& words);
 
+  // What the plug-ins' code threw from a callback, a timeout, a command or
+  // a change callback since the last call, one sentence each, and
+  // forgetting them. The session catches everything a plug-in throws there
+  // and goes on, as the game does.
+  std::vector<std::string> takeFaults();
+
+  // The most timeouts that run at one instant of one advance: a timeout
+  // that sets another with no delay, again and again, would hold the clock
+  // for ever. Past it the rest due at that instant are dropped, and said.
+  static constexpr std::size_t kMostTimeoutsAtOneInstant = 1000;
+
   struct Dropped {
     std::size_t hooks = 0;
     std::size_t timeouts = 0;
@@ -175,6 +186,10 @@ class PLUGINSDK_API HostSession {
   bool removeCommand(PluginId owner, std::string_view name);
 
  private:
+  // Calls plug-in code, keeping what it throws as a fault that names `what`.
+  template <typename Call>
+  void guarded(const std::string& what, Call&& call);
+
   // Runs the change callbacks of `variable`, whose text was `before`.
   void valueChanged(const ConsoleVariable& variable, const std::string& before);
 
