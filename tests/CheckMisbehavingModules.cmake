@@ -89,6 +89,23 @@ foreach(case IN LISTS running)
   check(${module}-running 1 "^${message}" "${output}" "plugin load ${module}${SUFFIX}" ${commands})
 endforeach()
 
+# A plug-in that ends the process: said, a failure, and its private copy
+# removed from the temporary folder (natively, where the host's temporary
+# folder is this run's own).
+if(NOT EMULATOR)
+  set(ENV{TMPDIR} ${WORK}/temporary)
+  file(MAKE_DIRECTORY ${WORK}/temporary)
+endif()
+check(CallsExit 1 "the plug-in ended the process \\(it called exit\\)" "plugin loaded: Calls exit"
+      "plugin load CallsExit${SUFFIX}" "fixture_command" "echo never")
+if(NOT EMULATOR)
+  file(GLOB left ${WORK}/temporary/*)
+  if(left)
+    message(SEND_ERROR "CallsExit: the module's private copy was left behind: ${left}")
+  endif()
+  unset(ENV{TMPDIR})
+endif()
+
 # The calendar loads the module beside the host: a copy of the host with
 # the number-throwing module in the plug-in's place.
 if(CALENDAR)

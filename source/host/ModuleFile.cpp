@@ -426,7 +426,22 @@ std::filesystem::path newPrivateFolder() {
 #endif
 }
 
+// The folders of the copies that exist now, for a process that ends before
+// their owners can remove them. Never destroyed: the process's exit handlers
+// read it after static objects made later are gone.
+std::vector<std::filesystem::path>& liveCopyFolders() {
+  static auto* folders = new std::vector<std::filesystem::path>;  // NOLINT: kept to the end
+  return *folders;
+}
+
 }  // namespace
+
+void removeModuleCopies() noexcept {
+  for (const std::filesystem::path& folder : liveCopyFolders()) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+}
 
 ModuleCopy::ModuleCopy(const std::filesystem::path& original, LoadFrom from) {
   if (from == LoadFrom::file) {
@@ -435,6 +450,7 @@ ModuleCopy::ModuleCopy(const std::filesystem::path& original, LoadFrom from) {
     return;
   }
   folder_ = std::filesystem::absolute(newPrivateFolder());
+  liveCopyFolders().push_back(folder_);
   path_ = folder_ / original.filename();
   std::ifstream in(original, std::ios::binary);
   std::ofstream out(path_, std::ios::binary);
@@ -462,6 +478,7 @@ void ModuleCopy::remove() noexcept {
   if (folder_.empty()) return;
   std::error_code error;
   std::filesystem::remove_all(folder_, error);
+  std::erase(liveCopyFolders(), folder_);
   folder_.clear();
 }
 

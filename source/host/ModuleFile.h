@@ -39,6 +39,10 @@ enum class LoadFrom {
 // The file the system loads a module from: a private copy of the module, in
 // a folder of its own that only this user may write, removed with the copy;
 // or, where asked, the file itself.
+// Removes the folder of every private copy that exists now: for a process
+// that a plug-in ends, when no owner will.
+void removeModuleCopies() noexcept;
+
 class ModuleCopy {
  public:
   // Copies `original` (a regular file of at most a plug-in's size); throws

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -14,10 +15,25 @@
 #include "DemoScript.h"
 #include "HostPlatform.h"
 #include "LineReader.h"
+#include "ModuleFile.h"
 #include "Runtime.h"
 #include "Version.h"
 
 namespace {
+
+// Whether the host got to its own end; an exit before then was a plug-in's.
+bool hostFinished = false;
+
+// A plug-in that calls exit() ends the host in the middle of a command: say
+// so, remove the module's private copy, and report a failure.
+void atExit() {
+  if (hostFinished) return;
+  std::cout.flush();
+  std::cerr << "kestav-host: error: the plug-in ended the process (it called exit); the session "
+               "did not finish\n";
+  kestav::host::removeModuleCopies();
+  std::_Exit(1);
+}
 
 constexpr std::string_view kHelp =
     "  SCRIPT       run the commands in a file, one a line\n"
@@ -133,4 +149,9 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return finish(run({argv + 1, argv + argc})); }
+int main(int argc, char** argv) {
+  std::atexit(atExit);
+  const int status = finish(run({argv + 1, argv + argc}));
+  hostFinished = true;
+  return status;
+}
