@@ -28,13 +28,38 @@ constexpr int kLookAheadHours = 8 * 24;
 // functions take nothing later.
 constexpr __time64_t kLastInstant = 32535215999;
 
-// The whole text as a finite number, or nothing.
+// Whether `text` is a decimal number as the console writes one: a minus,
+// digits with at most one point, and a decimal exponent; no hexadecimal, no
+// "inf" or "nan", which strtod would take.
+bool decimalNumber(const std::string& text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+// The whole text as a finite decimal number, or nothing. Zero comes without
+// a sign: "-0" waits 0 seconds, as the console stores it.
 std::optional<double> parseNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  if (!decimalNumber(text)) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value == 0.0 ? 0.0 : value;
 }
 
 std::string formatNumber(double value) {

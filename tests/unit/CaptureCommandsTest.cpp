@@ -84,23 +84,54 @@ TEST_F(CaptureCommandsTest, TestWaitsThreeSecondsUnlessToldAndReadsTheButtonWhen
   EXPECT_EQ(timeouts.back(), 0.5F);
 }
 
-TEST_F(CaptureCommandsTest, TestRefusesAWaitItCannotTake) {
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{kTestCommand, "61"},
-                                             {kTestCommand, "-1"},
-                                             {kTestCommand, "abc"},
-                                             {kTestCommand, "nan"},
-                                             {kTestCommand, "inf"},
-                                             {kTestCommand, "3s"},
-                                             {kTestCommand, ""},
-                                             {kTestCommand, "1", "2"}}) {
-    SCOPED_TRACE(words.back());
-    run(words);
+// The command's words, read as the console reads numbers: a decimal from 0
+// to 60, both ends taken; anything else gets the usage line and presses
+// nothing.
+TEST_F(CaptureCommandsTest, TestTakesADecimalWaitFromZeroToSixty) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string said;  // empty: the usage line
+    float delaySeconds;
+  };
+  const Case kCases[] = {
+      {{kTestCommand, "0"}, "Test screenshot in 0 s: F12", 0.0F},
+      {{kTestCommand, "60"}, "Test screenshot in 60 s: F12", 60.0F},
+      {{kTestCommand, "-0"}, "Test screenshot in 0 s: F12", 0.0F},
+      {{kTestCommand, "-1e-400"}, "Test screenshot in 0 s: F12", 0.0F},
+      {{kTestCommand, "2.5"}, "Test screenshot in 2.5 s: F12", 2.5F},
+      {{kTestCommand, "+2.5"}, "", 0.0F},
+      {{kTestCommand, "1e1"}, "Test screenshot in 10 s: F12", 10.0F},
+      {{kTestCommand, ".5"}, "Test screenshot in 0.5 s: F12", 0.5F},
+      {{kTestCommand, "60.001"}, "", 0.0F},
+      {{kTestCommand, "-0.001"}, "", 0.0F},
+      {{kTestCommand, "61"}, "", 0.0F},
+      {{kTestCommand, "-1"}, "", 0.0F},
+      {{kTestCommand, "0x10"}, "", 0.0F},
+      {{kTestCommand, "0x1p5"}, "", 0.0F},
+      {{kTestCommand, "0x3C"}, "", 0.0F},
+      {{kTestCommand, "abc"}, "", 0.0F},
+      {{kTestCommand, "nan"}, "", 0.0F},
+      {{kTestCommand, "inf"}, "", 0.0F},
+      {{kTestCommand, "3s"}, "", 0.0F},
+      {{kTestCommand, "."}, "", 0.0F},
+      {{kTestCommand, "1e"}, "", 0.0F},
+      {{kTestCommand, ""}, "", 0.0F},
+      {{kTestCommand, "1", "2"}, "", 0.0F},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.words.back());
+    timeouts.clear();
+    run(c.words);
     ASSERT_EQ(consoleLines.size(), 1U);
-    EXPECT_EQ(consoleLines[0].rfind("usage: autoscreenshot_test [SECONDS]", 0), 0U);
+    if (c.said.empty()) {
+      EXPECT_EQ(consoleLines[0].rfind("usage: autoscreenshot_test [SECONDS]", 0), 0U)
+          << consoleLines[0];
+      EXPECT_TRUE(timeouts.empty());
+    } else {
+      EXPECT_EQ(consoleLines[0], c.said);
+      EXPECT_EQ(timeouts, std::vector<float>{c.delaySeconds});
+    }
   }
-  EXPECT_TRUE(timeouts.empty());
-  EXPECT_EQ(session.pendingTimeouts(), 0U);
 }
 
 TEST_F(CaptureCommandsTest, APendingTestIsDroppedAtUnload) {
