@@ -345,26 +345,28 @@ void Console::settingsCommand(std::string_view arguments) {
   // The page is checked against the plug-in's console variables and
   // commands, so there must be a plug-in to check it against.
   if (runtime_.plugin() == nullptr) {
-    throw CommandError("no plug-in is loaded to check " + path + " against; 'plugin load' first");
+    throw CommandError("no plug-in is loaded to check " + escaped(path) +
+                       " against; 'plugin load' first");
   }
   const OpenedText opened = openTextFile(path, kSettingsPageLimits, "settings page");
   check(opened.result);
   FileLines lines(opened.file.get(), kSettingsPageLimits);
   const SettingsPage page = readSettingsPage(lines, runtime_.session());
+  const std::string shownPath = escaped(path);
   if (const std::optional<std::string> failure = lines.failure()) {
-    throw CommandError("cannot read " + path + ": " + *failure);
+    throw CommandError("cannot read " + shownPath + ": " + *failure);
   }
   line() << "settings page: " << escaped(page.title) << '\n';
   for (const std::string& control : page.controls) line() << "  " << control << '\n';
   if (page.problemCount == 0) return;
   out_.flush();
   for (const SettingsProblem& problem : page.problems) {
-    err_ << path << ':' << problem.line << ": error: " << problem.message << '\n';
+    err_ << shownPath << ':' << problem.line << ": error: " << problem.message << '\n';
   }
   if (page.problemCount > page.problems.size()) {
-    err_ << path << ": and " << page.problemCount - page.problems.size() << " more\n";
+    err_ << shownPath << ": and " << page.problemCount - page.problems.size() << " more\n";
   }
-  throw CommandError(path + " has " + std::to_string(page.problemCount) +
+  throw CommandError(shownPath + " has " + std::to_string(page.problemCount) +
                      (page.problemCount == 1 ? " problem" : " problems"));
 }
 
@@ -436,7 +438,11 @@ void Console::screenshotSaved(const std::filesystem::path& path, const Result& s
   }
 }
 
-void Console::consoleLine(const std::string& text) { line() << "console: " << text << '\n'; }
+// The plug-in's text with control bytes shown, not sent: one line on the
+// terminal, whatever it holds.
+void Console::consoleLine(const std::string& text) {
+  line() << "console: " << escaped(text) << '\n';
+}
 
 void Console::variableRegistered(const sdk::ConsoleVariable& variable) {
   line() << "cvar registered: " << variable.name << " default \"" << variable.defaultText

@@ -1,6 +1,8 @@
 // Reading the text the host is given, and writing a file it is asked for.
 #include "LineReader.h"
 
+#include "TextFormat.h"
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -28,10 +30,10 @@ std::string systemReason(int error) { return std::generic_category().message(err
 std::optional<std::string> notAFile(const std::filesystem::file_status& status,
                                     const std::string& name, std::string_view what) {
   if (std::filesystem::is_directory(status)) {
-    return name + " is a folder, not a " + std::string(what);
+    return escaped(name) + " is a folder, not a " + std::string(what);
   }
   if (!std::filesystem::is_regular_file(status)) {
-    return name + " is not a regular file (a pipe, device or socket)";
+    return escaped(name) + " is not a regular file (a pipe, device or socket)";
   }
   return std::nullopt;
 }
@@ -42,7 +44,7 @@ OpenedText open(const std::string& name, const char* mode, const char* verb) {
   errno = 0;
   opened.file.reset(std::fopen(name.c_str(), mode));
   if (!opened.file) {
-    opened.result = Result::failed(std::string("cannot ") + verb + " " + name + ": " +
+    opened.result = Result::failed(std::string("cannot ") + verb + " " + escaped(name) + ": " +
                                    (errno != 0 ? systemReason(errno) : "cannot open it"));
   }
   return opened;
@@ -125,7 +127,8 @@ OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& lim
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) {
-    return {{nullptr, &std::fclose}, Result::failed("no " + std::string(what) + " at " + name)};
+    return {{nullptr, &std::fclose},
+            Result::failed("no " + std::string(what) + " at " + escaped(name))};
   }
   if (std::optional<std::string> problem = notAFile(status, name, what)) {
     return {{nullptr, &std::fclose}, Result::failed(*problem)};
@@ -133,7 +136,7 @@ OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& lim
   if (const std::uint64_t size = std::filesystem::file_size(path, error);
       !error && size > limits.totalBytes) {
     return {{nullptr, &std::fclose},
-            Result::failed(name + " is larger than " + sizeText(limits.totalBytes) +
+            Result::failed(escaped(name) + " is larger than " + sizeText(limits.totalBytes) +
                            ", more than this host reads")};
   }
   return open(name, "rb", "read");

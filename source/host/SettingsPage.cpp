@@ -196,8 +196,10 @@ class PageReader {
         readable = false;
       }
       if (!choices.empty()) choices += ", ";
-      choices += label;
-      if (variable != nullptr && static_cast<double>(variable->value) == value) current = label;
+      choices += escaped(label);
+      if (variable != nullptr && static_cast<double>(variable->value) == value) {
+        current = escaped(label);
+      }
     }
     if (variable == nullptr || !readable) return;
     if (current.empty())

@@ -2,6 +2,7 @@
 // stream naming the line, a failed status, and state that stays sane.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -141,6 +142,43 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
             "night.script:4: error: unknown command or console variable 'bogus' (type 'help')\n"
             "night.script:6: error: unknown command or console variable 'also' (type 'help')\n");
   EXPECT_EQ(runtime.session().findVariable("screenshot_button")->value, 2.0F);
+}
+
+// Text the host did not write itself shows its control bytes as \xHH: a
+// plug-in's console line stays one stamped line whatever it holds, and file
+// names and a settings page's labels reach the terminal as text.
+TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
+  ASSERT_TRUE(run("plugin load"));
+  out.str("");
+  runtime.plugin()->object()->cvarManager->log(std::string("red \x1b[31m bell \a cr \r nul ", 26) +
+                                               '\0' + " new\nline");
+  const std::string line = out.str();
+  EXPECT_EQ(line.substr(line.find("] ") + 2),
+            "console: red \\x1B[31m bell \\x07 cr \\x0D nul \\x00 new\\x0Aline\n");
+
+  const ScratchFolder folder("kestav-console");
+  const std::string page = (folder.path() / "page\x1b.set").string();
+  std::ofstream(page) << "Title\n6|Pick|screenshot_button|A\aB@0&C@1\n9|Text\nbroken\n";
+  struct Case {
+    std::string command;
+    std::string shown;  // in standard output or error
+  };
+  const Case kCases[] = {
+      {"settings " + page, "page\\x1B.set:4: error:"},
+      {"settings " + page, "\"Pick\": A\\x07B (screenshot_button = 0); choices: A\\x07B, C"},
+      {"settings " + page + "x",
+       "no settings page at " + folder.path().string() + "/page\\x1B.setx"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    out.str("");
+    err.str("");
+    run(c.command);
+    const std::string all = out.str() + err.str();
+    EXPECT_NE(all.find(c.shown), std::string::npos) << all;
+    EXPECT_EQ(all.find('\x1b'), std::string::npos);
+    EXPECT_EQ(all.find('\a'), std::string::npos);
+  }
 }
 
 }  // namespace
