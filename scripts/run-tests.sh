@@ -71,6 +71,10 @@ unpacked="$(mktemp -d)"
 cmp "$unpacked/plugins/KestavAutoScreenshot.dll" build/windows/bin/KestavAutoScreenshot.dll ||
   { echo "the tested DLL differs from the game's zip" >&2; exit 1; }
 rm -rf "$unpacked"
+# The windows test preset runs a failed test once more: Wine now and then
+# fails to start a process while the previous one's server winds down (a
+# failure within a fraction of a second, before any test code runs); a fault
+# of ours fails both runs.
 ctest --preset windows -j"$jobs"
 package="$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build/windows/CPackConfig.cmake)"
 listing="$(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")"
