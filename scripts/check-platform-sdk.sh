@@ -22,6 +22,23 @@ fail() {
   exit 1
 }
 
+# The real path of an existing PATH, exactly: $(realpath ...) alone would
+# drop a newline that ends the name.
+real() {
+  local path
+  path="$(realpath -e -- "$1" && printf x)" || return 1
+  path="${path%x}"
+  printf '%s' "${path%$'\n'}"
+}
+
+# A folder the check will read or list: it must let us.
+readable_folder() {  # PATH WHAT
+  [[ -r "$1" && -x "$1" ]] || fail "$2 $1 cannot be read (its permissions do not let this user list it)"
+}
+
+# The largest import library taken: the SDK's is a few hundred KiB.
+largest_library=$((64 << 20))
+
 if (($# < 1 || $# > 2)) || [[ -z "$1" ]] || [[ $# == 2 && -z "$2" ]]; then
   echo "usage: check-platform-sdk.sh SDK_DIR [WORK_DIR]" >&2
   exit 2
@@ -35,45 +52,78 @@ done
 # --- Everything is checked before anything is written -----------------------
 [[ -e "$1" ]] || fail "no SDK folder at $1"
 [[ -d "$1" ]] || fail "$1 is not a folder"
-sdk="$(realpath -e -- "$1")"
+readable_folder "$1" "the SDK folder"
+sdk="$(real "$1")" || fail "cannot resolve the SDK folder $1"
 [[ -f "$sdk/include/bakkesmod/plugin/bakkesmodplugin.h" ]] ||
   fail "$sdk is not the platform's SDK: it has no include/bakkesmod/plugin/bakkesmodplugin.h"
 library="$sdk/lib/pluginsdk.lib"
 [[ -f "$library" ]] || fail "$sdk is not the platform's SDK: it has no lib/pluginsdk.lib"
-include="$(realpath -e -- "$sdk/include")"
+include="$(real "$sdk/include")" || fail "cannot resolve $sdk/include"
 # A header that is a FIFO, a device or a broken link would stall or break the
-# compiler: only folders and regular files (links to them included).
-odd="$(find -L "$include" ! -type f ! -type d -print -quit)"
+# compiler: only folders and regular files (links to them included). A link
+# loop or a folder it may not list is said as such.
+if ! odd="$(find -L "$include" ! -type f ! -type d -print -quit 2>&1)"; then
+  fail "cannot read the SDK's headers: ${odd%%$'\n'*}"
+fi
 [[ -z "$odd" ]] || fail "$odd is not a regular file: the SDK's headers must be files"
+# Every folder the check reaches in the SDK, by its real path: a link may
+# take one outside it, and none of them is ever written.
+mapfile -t sdk_folders < <(
+  { printf '%s\n' "$sdk" "$include"; real "$sdk/lib" && echo
+    find -L "$include" -type d -exec realpath -- {} + 2>/dev/null; } | sort -u)
 
+size="$(stat -L -c %s -- "$library")"
+((size <= largest_library)) ||
+  fail "$library is $size bytes: no import library of the SDK is larger than $((largest_library >> 20)) MiB"
 if ! listing="$("llvm-nm$suffix" --format=just-symbols "$library" 2>&1)"; then
-  fail "cannot read $library: $listing"
+  fail "cannot read $library: ${listing%%$'\n'*}"
 fi
 library_exports="$(sed -n 's/^__imp_//p' <<<"$listing" | sort -u)"
 grep -q '^?' <<<"$library_exports" ||
   fail "$library exports no C++ name: it is not the SDK's import library"
 
-work="$(realpath -m -- "${2:-$repo/build/platform-sdk-check}")"
+work="$(realpath -m -- "${2:-$repo/build/platform-sdk-check}" && printf x)"
+work="${work%x}"
+work="${work%$'\n'}"
 inside() {  # PATH FOLDER: true when PATH is FOLDER or lies inside it
   [[ "$1" == "$2" || "$1" == "$2"/* ]]
 }
-for folder in "$sdk" "$include"; do
+for folder in "${sdk_folders[@]}"; do
   inside "$work" "$folder" && fail "the work folder $work is in the SDK $folder, which is never written"
   inside "$folder" "$work" && fail "the SDK $folder is in the work folder $work: name a folder of its own"
 done
+[[ "$work" != /proc && "$work" != /proc/* && "$work" != /sys && "$work" != /sys/* ]] ||
+  fail "the work folder $work is in the system's own file system: name a folder for files"
 stamp="$work/.platform-sdk-check"
 if [[ -e "$work" || -L "$work" ]]; then
   [[ -d "$work" && ! -L "$work" ]] || fail "$work is not a folder"
-  if [[ ! -f "$stamp" && -n "$(find "$work" -mindepth 1 -print -quit)" ]]; then
+  readable_folder "$work" "the work folder"
+  if ! contents="$(find "$work" -mindepth 1 -print -quit 2>&1)"; then
+    fail "cannot list the work folder $work: ${contents%%$'\n'*}"
+  fi
+  if [[ ! -f "$stamp" && -n "$contents" ]]; then
     fail "$work holds files this check did not make: name a new or empty folder"
   fi
 fi
+# The scratch folder goes where TMPDIR says: an existing folder, outside the SDK.
+temporary="${TMPDIR:-/tmp}"
+[[ -d "$temporary" ]] || fail "TMPDIR names no folder: $temporary"
+temporary="$(real "$temporary")" || fail "cannot resolve TMPDIR $temporary"
+for folder in "${sdk_folders[@]}"; do
+  inside "$temporary" "$folder" && fail "TMPDIR $temporary is in the SDK $folder, which is never written"
+done
+if [[ -n "${KESTAV_MSVC_STL_SOURCE:-}" && ! -d "$KESTAV_MSVC_STL_SOURCE/stl/inc" ]]; then
+  fail "KESTAV_MSVC_STL_SOURCE names $KESTAV_MSVC_STL_SOURCE, which is no copy of Microsoft's STL (it has no stl/inc)"
+fi
 
 # --- The build, in a folder of its own ------------------------------------
-mkdir -p -- "$work"
-: >"$stamp"
+mkdir -p -- "$work" 2>/dev/null || fail "cannot make the work folder $work"
+: >"$stamp" 2>/dev/null || fail "cannot write into the work folder $work"
+# What an earlier check left goes first: no old DLL beside a new failure.
+rm -f -- "$work"/{KestavAutoScreenshot.dll,build.log,module-imports.txt,library-exports.txt,CMakeError.log,CMakeOutput.log}
 printf '%s\n' "$library_exports" >"$work/library-exports.txt"
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/platform-sdk-check.XXXXXX")"
+scratch="$(mktemp -d "$temporary/platform-sdk-check.XXXXXX")" ||
+  fail "cannot make a scratch folder in $temporary"
 trap 'rm -rf -- "$scratch"' EXIT
 # The SDK under a plain name, so that any path reaches CMake and make intact.
 ln -s -- "$sdk" "$scratch/sdk"

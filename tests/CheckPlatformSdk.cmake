@@ -18,6 +18,15 @@
 #                      CDPATH set; checked twice, the second run in the first's folder
 #     spaced-paths     the repository (the check's own copy), the SDK, the work folder
 #                      and TMPDIR all in folders whose names hold a space and brackets
+#     link-outside     the SDK's lib/ is a link to a folder outside it, and the
+#                      results are asked for inside that folder
+#     tmpdir-in-sdk    TMPDIR names the SDK's include/ folder
+#     tmpdir-missing   TMPDIR names no folder
+#     link-loop        a link in the SDK's headers leads back to include/
+#     huge-library     lib/pluginsdk.lib is 100 MiB (sparse), past what the check takes
+#     stl-none         KESTAV_MSVC_STL_SOURCE names no copy of the STL
+#     newline-ending   the work folder's name ends in a newline
+#     stale-results    checked once with DEF, then with DEF2 into the same folder
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -68,6 +77,20 @@ elseif(LAYOUT STREQUAL "fifo-header")
 elseif(LAYOUT STREQUAL "awkward-paths")
   set(results "${WORK}/check\nwith a newline")
   set(ENV{CDPATH} ${WORK}/headers)
+elseif(LAYOUT STREQUAL "link-outside")
+  file(RENAME "${SDK}/lib" ${WORK}/outside-lib)
+  file(CREATE_LINK ${WORK}/outside-lib "${SDK}/lib" SYMBOLIC)
+  set(results ${WORK}/outside-lib/results)
+elseif(LAYOUT STREQUAL "tmpdir-in-sdk")
+  set(ENV{TMPDIR} "${SDK}/include")
+elseif(LAYOUT STREQUAL "tmpdir-missing")
+  set(ENV{TMPDIR} ${WORK}/no-such-folder)
+elseif(LAYOUT STREQUAL "link-loop")
+  file(CREATE_LINK "${SDK}/include" "${SDK}/include/bakkesmod/loop" SYMBOLIC)
+elseif(LAYOUT STREQUAL "huge-library")
+  execute_process(COMMAND truncate -s 100M "${SDK}/lib/pluginsdk.lib")
+elseif(LAYOUT STREQUAL "newline-ending")
+  set(results "${WORK}/check\n")
 elseif(LAYOUT STREQUAL "spaced-paths")
   # The check runs from a copy of the repository, as a player's clone in
   # "My Projects" would.
@@ -105,6 +128,17 @@ function(snapshot folder result)
 endfunction()
 
 set(ENV{KESTAV_MSVC_STL_SOURCE} ${STL})
+if(LAYOUT STREQUAL "stl-none")
+  set(ENV{KESTAV_MSVC_STL_SOURCE} none)
+elseif(LAYOUT STREQUAL "stale-results")
+  # A good check first, whose results the failing one must not leave.
+  execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}" RESULT_VARIABLE status
+                  OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${results}/KestavAutoScreenshot.dll)
+    message(FATAL_ERROR "the first, good check failed")
+  endif()
+  execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF2} -l "${SDK}/lib/pluginsdk.lib")
+endif()
 snapshot("${SDK}" before)
 # A check must refuse a FIFO, not wait on it: the timeout catches one that waits.
 execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}"
@@ -143,6 +177,16 @@ if(LAYOUT STREQUAL "foreign-files")
   if(NOT left STREQUAL "notes.txt")
     message(FATAL_ERROR "the check wrote into a folder it did not make: ${left}")
   endif()
+endif()
+if(LAYOUT STREQUAL "stale-results" AND EXISTS ${results}/KestavAutoScreenshot.dll)
+  message(FATAL_ERROR "the failed check left the earlier check's DLL in ${results}")
+endif()
+if(LAYOUT STREQUAL "newline-ending" AND (NOT EXISTS "${results}/KestavAutoScreenshot.dll" OR
+                                         EXISTS ${WORK}/check))
+  message(FATAL_ERROR "the results did not land in the folder whose name ends in a newline")
+endif()
+if(LAYOUT MATCHES "^tmpdir-" AND EXISTS ${results})
+  message(FATAL_ERROR "the check wrote ${results} before it refused TMPDIR")
 endif()
 if(LAYOUT MATCHES "^work-" AND EXISTS ${results}/.platform-sdk-check)
   message(FATAL_ERROR "the check wrote into ${results} before refusing it")

@@ -16,6 +16,14 @@ FetchContent_Declare(msvc_stl
   GIT_SUBMODULES ""
   # Only the headers and a few sources are used: the STL's own build is not.
   SOURCE_SUBDIR no-cmake-project-here)
+# A named copy that is no copy gets words about the variable the user set,
+# not about FetchContent's.
+if(FETCHCONTENT_SOURCE_DIR_MSVC_STL AND NOT EXISTS "${FETCHCONTENT_SOURCE_DIR_MSVC_STL}/stl/inc")
+  message(FATAL_ERROR "KESTAV_MSVC_STL_SOURCE names ${FETCHCONTENT_SOURCE_DIR_MSVC_STL}, which is "
+                      "no copy of Microsoft's STL (it has no stl/inc): name the folder that holds "
+                      "stl/, LICENSE.txt and NOTICE.txt, or leave it unset to fetch the pinned "
+                      "commit")
+endif()
 FetchContent_MakeAvailable(msvc_stl)
 set(KESTAV_MSVC_STL_DIR ${msvc_stl_SOURCE_DIR})
 file(STRINGS ${KESTAV_MSVC_STL_DIR}/stl/inc/yvals_core.h stl_version
