@@ -50,6 +50,20 @@ OpenedText open(const std::string& name, const char* mode, const char* verb) {
   return opened;
 }
 
+// Whether a first line is UTF-16: its byte-order mark, either way round, or
+// ASCII text with a NUL after (or before) every character.
+bool looksLikeUtf16(std::string_view line) {
+  if (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0) return true;
+  if (line.size() < 4) return false;
+  const auto zerosAt = [&](std::size_t first) {
+    for (std::size_t at = first; at < line.size(); at += 2) {
+      if (line[at] != '\0') return false;
+    }
+    return true;
+  };
+  return zerosAt(1) || zerosAt(0);
+}
+
 }  // namespace
 
 int SplitLines::take() {
@@ -90,6 +104,12 @@ bool SplitLines::next(std::string& line) {
     return false;
   }
   if (first_ && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, kByteOrderMark.size());
+  if (first_ && looksLikeUtf16(line)) {
+    failure_ =
+        "the file is UTF-16 (as Notepad's \"Unicode\" and Windows PowerShell 5's > write it): "
+        "save it as UTF-8";
+    return false;
+  }
   first_ = false;
   return true;
 }

@@ -181,5 +181,42 @@ TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
   }
 }
 
+// A script or page saved as UTF-16 is said once to be UTF-16, with what to
+// do, not read line by line as raw bytes; UTF-8, with or without Notepad's
+// byte-order mark, is read.
+TEST_F(ConsoleTest, UnicodeTextIsReadAsUtf8AndUtf16IsNamed) {
+  const auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+    std::string bytes = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : "";
+    for (const char c : text) {
+      bytes += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return bytes;
+  };
+  const std::string kUtf16Said =
+      "night.script:1: error: cannot read: the file is UTF-16 (as Notepad's \"Unicode\" and "
+      "Windows PowerShell 5's > write it): save it as UTF-8\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string said;
+  };
+  const Case kCases[] = {
+      {"UTF-16 LE with its mark", utf16("echo hi\r\n", false, true), kUtf16Said},
+      {"UTF-16 BE with its mark", utf16("echo hi\r\n", true, true), kUtf16Said},
+      {"UTF-16 LE without a mark", utf16("echo hi\r\n", false, false), kUtf16Said},
+      {"UTF-8 with Notepad's mark", "\xEF\xBB\xBF" "echo h\xC3\xA9\r\n", ""},
+      {"UTF-8", "echo h\xC3\xA9\n", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    out.str("");
+    err.str("");
+    std::istringstream script(c.bytes);
+    EXPECT_EQ(console.run(script, "night.script", false), c.said.empty());
+    EXPECT_EQ(err.str(), c.said);
+    EXPECT_EQ(out.str(), c.said.empty() ? "h\xC3\xA9\n" : "");
+  }
+}
+
 }  // namespace
 }  // namespace kestav::test
