@@ -174,8 +174,15 @@ bool Console::run(LineReader& lines, std::string_view source, bool prompt) {
 }
 
 bool Console::execute(std::string_view text, std::string_view source, int lineNumber) {
-  const auto hash = text.find('#');
-  if (hash != std::string_view::npos) text = text.substr(0, hash);
+  // A comment begins with a # at the start of a word, as in a shell, so that
+  // a file name may hold one (./mod#1.so).
+  for (std::size_t hash = text.find('#'); hash != std::string_view::npos;
+       hash = text.find('#', hash + 1)) {
+    if (hash == 0 || text[hash - 1] == ' ' || text[hash - 1] == '\t') {
+      text = text.substr(0, hash);
+      break;
+    }
+  }
   const auto [name, arguments] = splitWord(text);
   if (name.empty()) return true;
   try {
@@ -311,7 +318,7 @@ void Console::toolCommand(std::string_view arguments) {
 
 void Console::helpCommand(std::string_view arguments) {
   if (!arguments.empty()) throw CommandError(usage("help"));
-  out_ << "Commands (one a line, # starts a comment):\n";
+  out_ << "Commands (one a line, a # at the start of a word starts a comment):\n";
   for (const Command& command : kCommands) {
     std::string form(command.name);
     if (!command.synopsis.empty()) {

@@ -218,5 +218,28 @@ TEST_F(ConsoleTest, UnicodeTextIsReadAsUtf8AndUtf16IsNamed) {
   }
 }
 
+// A # begins a comment only at the start of a word: file names may hold one.
+TEST_F(ConsoleTest, ACommentBeginsAtAWordsStart) {
+  struct Case {
+    const char* line;
+    const char* shown;
+  };
+  const Case kCases[] = {
+      {"echo a#b", "a#b\n"},
+      {"echo a #b", "a\n"},
+      {"echo a\t#b", "a\n"},
+      {"#echo a", ""},
+      {"echo #", "\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    out.str("");
+    EXPECT_TRUE(run(c.line));
+    EXPECT_EQ(out.str(), c.shown);
+  }
+  EXPECT_FALSE(run("plugin load ./mod#1.so"));
+  EXPECT_NE(err.str().find("no plug-in module at ./mod#1.so"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace kestav::test
