@@ -30,6 +30,8 @@ set(cases
   "calendar help with more|\"$HOST\" calendar -h extra|2|-h takes no other arguments"
   "calendar option twice|\"$HOST\" calendar --year 2026 --year 2027|2|--year is given twice"
   "cr-only script|\"$HOST\" cr-only.script >cr-only.out|0|^$"
+  "calendar picture over its listing|\"$HOST\" calendar --year 2027 --svg /dev/stdout >cal.txt|1|/dev/stdout is where the listing goes"
+  "calendar picture into the listing's file|\"$HOST\" calendar --year 2027 --svg cal2.txt >cal2.txt|1|cal2.txt is where the listing goes"
   "calendar picture to a pipe|rm -f pipe.svg && mkfifo pipe.svg && \"$HOST\" calendar --year 2027 --svg pipe.svg|1|pipe.svg is not a regular file"
   "zone counting leap seconds|TZ=right/UTC \"$HOST\" -c 'echo hi'|2|TZ=right/UTC: time zone 'right/UTC' counts leap seconds"
   "zone that is no zone file|TZ=zone.tab \"$HOST\" calendar --year 2027|2|TZ=zone.tab: unknown time zone 'zone.tab': not a zone file"

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "CaptureCalendar.h"
 #include "LineReader.h"
@@ -143,6 +145,16 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
                      std::to_string(kLastYear) + "): give --year");
     }
     year = now;
+  }
+  // The picture must not write over the listing: /dev/stdout, or a file
+  // that standard output goes to already.
+  if (svgPath) {
+    std::error_code error;
+    if (std::filesystem::equivalent(*svgPath, "/dev/stdout", error)) {
+      err << "kestav-host calendar: error: " << escaped(*svgPath)
+          << " is where the listing goes (standard output): name another file for the picture\n";
+      return 1;
+    }
   }
   try {
     const CaptureCalendar calendar =

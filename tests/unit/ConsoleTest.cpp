@@ -204,7 +204,10 @@ TEST_F(ConsoleTest, UnicodeTextIsReadAsUtf8AndUtf16IsNamed) {
       {"UTF-16 LE with its mark", utf16("echo hi\r\n", false, true), kUtf16Said},
       {"UTF-16 BE with its mark", utf16("echo hi\r\n", true, true), kUtf16Said},
       {"UTF-16 LE without a mark", utf16("echo hi\r\n", false, false), kUtf16Said},
-      {"UTF-8 with Notepad's mark", "\xEF\xBB\xBF" "echo h\xC3\xA9\r\n", ""},
+      {"UTF-8 with Notepad's mark",
+       "\xEF\xBB\xBF"
+       "echo h\xC3\xA9\r\n",
+       ""},
       {"UTF-8", "echo h\xC3\xA9\n", ""},
   };
   for (const Case& c : kCases) {
@@ -225,11 +228,8 @@ TEST_F(ConsoleTest, ACommentBeginsAtAWordsStart) {
     const char* shown;
   };
   const Case kCases[] = {
-      {"echo a#b", "a#b\n"},
-      {"echo a #b", "a\n"},
-      {"echo a\t#b", "a\n"},
-      {"#echo a", ""},
-      {"echo #", "\n"},
+      {"echo a#b", "a#b\n"}, {"echo a #b", "a\n"}, {"echo a\t#b", "a\n"},
+      {"#echo a", ""},       {"echo #", "\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
