@@ -89,6 +89,13 @@ foreach(case IN LISTS running)
   check(${module}-running 1 "^${message}" "${output}" "plugin load ${module}${SUFFIX}" ${commands})
 endforeach()
 
+# A plug-in that leaves a thread running: its module stays loaded, which is
+# said, and the session goes on.
+check(LeavesAThread 1
+      "^SCRIPT:2: error: LeavesAThread${SUFFIX}: it left 1 thread running, so its module stays mapped until the host ends \\(unloaded all the same\\)\n$"
+      "plugin unloaded: [^\n]*\nafter\n$"
+      "plugin load LeavesAThread${SUFFIX}" "plugin unload" "echo after")
+
 # A plug-in that ends the process: said, a failure, and its private copy
 # removed from the temporary folder (natively, where the host's temporary
 # folder is this run's own).

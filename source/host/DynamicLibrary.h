@@ -30,6 +30,9 @@ class DynamicLibrary {
 
   // Unloads now; the destructor then does nothing.
   void close() noexcept;
+  // Leaves the library mapped for the rest of the process: code of it may
+  // still run on a thread the host cannot stop.
+  void keepMapped() noexcept { handle_ = nullptr; }
 
  private:
   // A readable part of the image: [begin, end) in the process's memory.

@@ -2,6 +2,7 @@
 // reads, its time zone and keyboard layout, and a view of the keys it sends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,9 @@ bool setKeyboardLayout(std::string_view name);
 void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.
 void collectKeys();
+
+// How many threads the process has now.
+std::size_t threadCount();
 
 // Lets the machine's own time pass (the host's thread sleeps).
 void pauseFor(std::int64_t microseconds);

@@ -1,6 +1,8 @@
 // Loads a plug-in module, checks its record, and runs the plug-in's life.
 #include "PluginLoader.h"
 
+#include "HostPlatform.h"
+
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -138,9 +140,14 @@ void PluginModule::close() noexcept {
   copy_.remove();
 }
 
+void PluginModule::keepMapped() noexcept {
+  library_.keepMapped();
+  copy_.remove();
+}
+
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
                            LoadFrom from)
-    : session_(session), module_(path, from) {
+    : session_(session), threadsBefore_(threadCount()), module_(path, from) {
   const PluginHandle* handle = module_.getPlugin();
   if (handle == nullptr || !*handle) throw LoadError(module_.name() + " created no plug-in object");
   plugin_ = *handle;
@@ -174,7 +181,22 @@ LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
   if (std::optional<std::string> fault = pluginFault("deleteMe", [this] { module_.deleteMe(); })) {
     faults.push_back(std::move(*fault));
   }
-  module_.close();
+  // A thread the plug-in started and did not end would run into unmapped
+  // code: its module stays, and that is said. A thread that is ending is
+  // given a moment.
+  std::size_t threads = threadCount();
+  for (int wait = 0; wait < 20 && threads > threadsBefore_; ++wait) {
+    pauseFor(10000);
+    threads = threadCount();
+  }
+  if (threads > threadsBefore_) {
+    module_.keepMapped();
+    faults.push_back("it left " + std::to_string(threads - threadsBefore_) +
+                     (threads - threadsBefore_ == 1 ? " thread" : " threads") +
+                     " running, so its module stays mapped until the host ends");
+  } else {
+    module_.close();
+  }
   for (const std::string& fault : faults) {
     result.fault += (result.fault.empty() ? "" : "; ") + fault;
   }

@@ -53,6 +53,9 @@ class PluginModule {
   [[nodiscard]] void* symbol(const char* name) const noexcept { return library_.symbol(name); }
   // Unloads the library, running its static clean-up, and removes the copy.
   void close() noexcept;
+  // Leaves the library mapped for good, for threads of it that still run;
+  // removes the copy where the system lets it.
+  void keepMapped() noexcept;
 
  private:
   std::string name_;
@@ -98,6 +101,9 @@ class LoadedPlugin {
 
  private:
   sdk::HostSession& session_;
+  // The process's threads before the module came, to tell the ones it
+  // leaves running at unload.
+  std::size_t threadsBefore_;
   PluginModule module_;
   sdk::PluginId id_ = 0;
   PluginHandle plugin_;
