@@ -8,19 +8,9 @@
 
 #include "Platform.h"
 #include "TextFormat.h"
+#include "TinyPicture.h"
 
 namespace kestav::host {
-namespace {
-
-// A complete PNG of one transparent pixel: signature, IHDR, IDAT, IEND.
-constexpr unsigned char kPicture[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
-    0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-    0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
-}  // namespace
 
 std::optional<std::uint8_t> ScreenshotTool::hotKey(std::string_view name) {
   for (const std::uint8_t key :
@@ -48,7 +38,7 @@ std::optional<Result> ScreenshotTool::hear(const KeyEvent& event, std::filesyste
   if (event.virtualKey != hotKey_ || (event.flags & KEYEVENTF_KEYUP) != 0) return std::nullopt;
   saved = folder_ / ("screenshot-" + std::to_string(++pictures_) + ".png");
   std::ofstream file(saved, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(kPicture), sizeof kPicture);
+  file.write(reinterpret_cast<const char*>(kTinyPicture), sizeof kTinyPicture);
   file.close();
   if (!file)
     return Result::failed("the screenshot tool cannot save " + host::quoted(saved.string()));

@@ -9,6 +9,7 @@
 // stops when STOP_FILE appears (or after two minutes), and prints one line a
 // hot-key: its name and how many times it came.
 #include "Platform.h"
+#include "TinyPicture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,14 +35,6 @@ HotKey hotKeys[] = {
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// A complete PNG of one transparent pixel.
-constexpr unsigned char kPicture[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
-    0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-    0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
 // Counts a hot-key heard, and saves a picture for it when asked to.
 void heard(HotKey& key, const char* saveFolder) {
   ++key.count;
@@ -50,7 +43,7 @@ void heard(HotKey& key, const char* saveFolder) {
   const std::string path =
       std::string(saveFolder) + "\\shot-" + std::to_string(++pictures) + ".png";
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(kPicture, 1, sizeof kPicture, file);
+    std::fwrite(kestav::host::kTinyPicture, 1, sizeof kestav::host::kTinyPicture, file);
     std::fclose(file);
   }
 }

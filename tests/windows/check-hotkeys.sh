@@ -9,20 +9,15 @@
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" button="$4" captures="$5" work="$6"
 hold="${7:-0}" mode="${8:-}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-listen=(ready stop)
-[[ "$mode" == poll ]] && listen+=(--poll)
-"$emulator" "$listener" "${listen[@]}" >counts.txt 2>listener.err &
-listener_pid=$!
-for _ in $(seq 600); do
-  [[ -f ready ]] && break
-  kill -0 "$listener_pid" 2>/dev/null || { echo "the listener ended:"; cat listener.err; exit 1; }
-  sleep 0.1
-done
-[[ -f ready ]] || { echo "the listener did not register its hot-keys within a minute"; exit 1; }
+source "$here/listener.sh"
+options=()
+[[ "$mode" == poll ]] && options+=(--poll)
+start_listener "$emulator" "$listener" "${options[@]}"
 
 {
   echo "plugin load"

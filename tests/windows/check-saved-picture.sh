@@ -7,18 +7,13 @@
 #   check-saved-picture.sh EMULATOR HOST LISTENER WORKDIR
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" work="$4"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work"
 mkdir -p "$work/shots"
 cd "$work"
 
-"$emulator" "$listener" ready stop --save shots >counts.txt 2>listener.err &
-listener_pid=$!
-for _ in $(seq 600); do
-  [[ -f ready ]] && break
-  kill -0 "$listener_pid" 2>/dev/null || { echo "the listener ended:"; cat listener.err; exit 1; }
-  sleep 0.1
-done
-[[ -f ready ]] || { echo "the listener did not register its hot-keys within a minute"; exit 1; }
+source "$here/listener.sh"
+start_listener "$emulator" "$listener" --save shots
 
 run() {
   local name="$1"
