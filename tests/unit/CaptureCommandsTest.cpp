@@ -281,7 +281,7 @@ TEST_F(CaptureCommandsTest, NextStopsAtTheEndOfTheRuntimesCalendar) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.said);
-    setClock(c.clockMillis - 7 * 24 * 3600 * 1000LL);
+    setClock(c.clockMillis - std::int64_t{7} * 24 * 3600 * 1000);
     set("autoscreenshot_enabled", c.mode);
     setClock(c.clockMillis);
     run({kNextCommand});
