@@ -53,9 +53,17 @@ rm -rf -- "$spaced_root"
 mkdir -p -- "$spaced"
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$spaced"
 ln -s -- "$PWD/build/windows/fixture-sdk" "$spaced_root/sdk [1]"
-(cd "$spaced" && KESTAV_PLATFORM_SDK_DIR="$spaced_root/sdk [1]" cmake --workflow --preset game-linux) \
+# CPack cannot pack inside a path with brackets (it would make an empty
+# archive): packing there is refused with a way out, which is taken here.
+package="$PWD/build/game-package"
+rm -rf -- "$package"
+(cd "$spaced" && KESTAV_PLATFORM_SDK_DIR="$spaced_root/sdk [1]" cmake --preset game-linux &&
+  cmake --build --preset game-linux &&
+  { ! cpack --preset game-linux; } && cpack --preset game-linux -B "$package") \
   >build/game-linux.log 2>&1 || { tail -n 40 build/game-linux.log; exit 1; }
-zips=("$spaced"/build/game-linux/KestavAutoScreenshot-*-game.zip)
+grep -q 'CPack reads the \[ or \]' build/game-linux.log ||
+  { echo "packing inside a path with brackets was not refused" >&2; exit 1; }
+zips=("$package"/KestavAutoScreenshot-*-game.zip)
 zip="${zips[0]}"
 listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
 echo "$zip:"
