@@ -48,8 +48,10 @@ void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.
 void collectKeys();
 
-// How many threads the process has now.
-std::size_t threadCount();
+// How many threads the process has now; nothing where they cannot be
+// told apart from the system's own (Wine starts threads of its own at any
+// time).
+std::optional<std::size_t> threadCount();
 
 // Lets the machine's own time pass (the host's thread sleeps).
 void pauseFor(std::int64_t microseconds);

@@ -131,7 +131,7 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 // The stand-in hands every event to the sink as it is sent.
 void collectKeys() {}
 
-std::size_t threadCount() {
+std::optional<std::size_t> threadCount() {
   std::error_code error;
   std::size_t count = 0;
   for (std::filesystem::directory_iterator task("/proc/self/task", error), end;

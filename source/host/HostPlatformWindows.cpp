@@ -10,8 +10,6 @@
 #include "HostPlatform.h"
 #include "Platform.h"
 
-#include <tlhelp32.h>
-
 namespace kestav::host {
 namespace {
 
@@ -165,20 +163,9 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 
 void collectKeys() { KeyboardWatch::instance().collect(); }
 
-std::size_t threadCount() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  const DWORD self = GetCurrentProcessId();
-  std::size_t count = 0;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more != FALSE;
-       more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == self) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
+// Windows (and Wine) start threads in a process of their own accord: a new
+// one says nothing about the plug-in.
+std::optional<std::size_t> threadCount() { return std::nullopt; }
 
 // Sleep, not the STL's: its sleep needs a newer msvcp140.dll than players
 // may have.

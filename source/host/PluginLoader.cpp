@@ -184,15 +184,16 @@ LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
   // A thread the plug-in started and did not end would run into unmapped
   // code: its module stays, and that is said. A thread that is ending is
   // given a moment.
-  std::size_t threads = threadCount();
-  for (int wait = 0; wait < 20 && threads > threadsBefore_; ++wait) {
+  std::size_t left = 0;
+  for (int wait = 0; threadsBefore_ && wait < 20; ++wait) {
+    const std::size_t threads = threadCount().value_or(0);
+    left = threads > *threadsBefore_ ? threads - *threadsBefore_ : 0;
+    if (left == 0) break;
     pauseFor(10000);
-    threads = threadCount();
   }
-  if (threads > threadsBefore_) {
+  if (left > 0) {
     module_.keepMapped();
-    faults.push_back("it left " + std::to_string(threads - threadsBefore_) +
-                     (threads - threadsBefore_ == 1 ? " thread" : " threads") +
+    faults.push_back("it left " + std::to_string(left) + (left == 1 ? " thread" : " threads") +
                      " running, so its module stays mapped until the host ends");
   } else {
     module_.close();

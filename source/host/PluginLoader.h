@@ -103,7 +103,7 @@ class LoadedPlugin {
   sdk::HostSession& session_;
   // The process's threads before the module came, to tell the ones it
   // leaves running at unload.
-  std::size_t threadsBefore_;
+  std::optional<std::size_t> threadsBefore_;
   PluginModule module_;
   sdk::PluginId id_ = 0;
   PluginHandle plugin_;
