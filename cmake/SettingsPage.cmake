@@ -1,6 +1,6 @@
 # The plug-in's settings page for the platform's settings window, made from
 # the template beside the module's source with the console variables' names
-# as Settings.h writes them, the commands' as KestavAutoScreenshot.h does and
+# as Settings.h writes them, the commands' as CommandWords.h does and
 # the capture window's hours as CaptureRule.h has them, so that the page
 # cannot say another.
 #   kestav_settings_page(OUTPUT)   sets OUTPUT to the made file's path
@@ -8,12 +8,12 @@ function(kestav_settings_page output)
   set(module ${PROJECT_SOURCE_DIR}/source/KestavAutoScreenshot)
   # HEADER:CONSTANT:PLACEHOLDER, the name written as `kCONSTANT = {"name"` or
   # `kCONSTANT = "name"`: the variables in Settings.h, and the commands that
-  # the buttons run in the plug-in's main header.
+  # the buttons run in CommandWords.h.
   foreach(entry IN ITEMS Settings.h:CaptureMode:CAPTURE_MODE_VARIABLE
                          Settings.h:Delay:DELAY_VARIABLE Settings.h:Button:BUTTON_VARIABLE
                          Settings.h:Hold:HOLD_VARIABLE Settings.h:Folder:FOLDER_VARIABLE
-                         KestavAutoScreenshot.h:TestCommand:TEST_COMMAND
-                         KestavAutoScreenshot.h:NextCommand:NEXT_COMMAND)
+                         CommandWords.h:TestCommand:TEST_COMMAND
+                         CommandWords.h:NextCommand:NEXT_COMMAND)
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 header)
     list(GET entry 1 constant)
@@ -47,6 +47,6 @@ function(kestav_settings_page output)
   set(page ${PROJECT_BINARY_DIR}/kestavautoscreenshot.set)
   configure_file(${module}/kestavautoscreenshot.set.in ${page} @ONLY)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${module}/Settings.h ${module}/KestavAutoScreenshot.h ${module}/CaptureRule.h)
+               ${module}/Settings.h ${module}/CommandWords.h ${module}/CaptureRule.h)
   set(${output} ${page} PARENT_SCOPE)
 endfunction()

@@ -1,14 +1,13 @@
 // The plug-in's console commands: a test screenshot, for finding out whether
 // the screenshot tool hears the keys, and when the next capture will be.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CaptureRule.h"
+#include "CommandWords.h"
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "Platform.h"
@@ -17,9 +16,6 @@
 
 namespace {
 
-// Long enough to close the settings window and look at the game.
-constexpr double kDefaultTestSeconds = 3.0;
-constexpr double kLongestTestSeconds = 60.0;
 constexpr __time64_t kHourSeconds = 3600;
 constexpr __time64_t kMinuteSeconds = 60;
 // Every weekday, and the next one's window too.
@@ -28,38 +24,10 @@ constexpr int kLookAheadHours = 8 * 24;
 // functions take nothing later.
 constexpr __time64_t kLastInstant = 32535215999;
 
-// Whether `text` is a decimal number as the console writes one: a minus,
-// digits with at most one point, and a decimal exponent; no hexadecimal, no
-// "inf" or "nan", which strtod would take.
-bool decimalNumber(const std::string& text) {
-  std::size_t at = 0;
-  const auto digits = [&] {
-    const std::size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at - start;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  std::size_t mantissa = digits();
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
-// The whole text as a finite decimal number, or nothing. Zero comes without
-// a sign: "-0" waits 0 seconds, as the console stores it.
-std::optional<double> parseNumber(const std::string& text) {
-  if (!decimalNumber(text)) return std::nullopt;
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value == 0.0 ? 0.0 : value;
+// The words after the command's name.
+std::vector<std::string> argumentsOf(const std::vector<std::string>& words) {
+  if (words.empty()) return {};
+  return {words.begin() + 1, words.end()};
 }
 
 std::string formatNumber(double value) {
@@ -150,29 +118,26 @@ std::string windowText(__time64_t start) {
 // The words arrive by value, as the SDK passes them.
 void KestavAutoScreenshot::onTestCommand(
     std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
-  double seconds = kDefaultTestSeconds;
-  std::optional<double> given;
-  if (words.size() == 2) given = parseNumber(words[1]);
-  if (words.size() > 2 ||
-      (words.size() == 2 && !(given && *given >= 0.0 && *given <= kLongestTestSeconds))) {
+  const std::optional<double> seconds =
+      kestav::testWaitSeconds(argumentsOf(words));
+  if (!seconds) {
     cvarManager->log(std::string("usage: ") + kTestCommand +
                      " [SECONDS], SECONDS from 0 to 60 (default 3)");
     return;
   }
-  if (given) seconds = *given;
   const std::int32_t button =
       kestav::truncateToInt32(cvarManager->getCvar(kestav::kButton.name).getFloatValue());
-  cvarManager->log("Test screenshot in " + formatNumber(seconds) +
+  cvarManager->log("Test screenshot in " + formatNumber(*seconds) +
                    " s: " + kestav::keySequenceWords(button));
   // As a capture's, the action holds only this object's address, and reads
   // the button when the keys go out.
   gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
-                          static_cast<float>(seconds));
+                          static_cast<float>(*seconds));
 }
 
 void KestavAutoScreenshot::onNextCommand(
     std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
-  if (words.size() > 1) {
+  if (!kestav::nextTakes(argumentsOf(words))) {
     cvarManager->log(std::string("usage: ") + kNextCommand);
     return;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandWords.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
 namespace kestav {
@@ -18,10 +19,6 @@ class SavedCheck;
 // The game function whose call marks the moment a match has a winner.
 inline constexpr const char* kMatchWinnerEvent =
     "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
-
-// The plug-in's console commands.
-inline constexpr const char* kTestCommand = "autoscreenshot_test";
-inline constexpr const char* kNextCommand = "autoscreenshot_next";
 
 class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
  public:

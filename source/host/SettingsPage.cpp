@@ -5,8 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "CommandWords.h"
 #include "TextFormat.h"
 #include "pluginsdk/ConsoleNumber.h"
 
@@ -117,16 +120,26 @@ class PageReader {
   void shown(std::string text) { page_.controls.push_back(std::move(text)); }
 
   // A button runs a console command line: its first word must be a command
-  // of the loaded plug-in.
+  // of the loaded plug-in, and the words after it ones that command takes.
   void button(const std::vector<std::string_view>& fields) {
     const std::string_view line = fields[2];
-    const auto first = line.find_first_not_of(' ');
-    const std::string_view command = first == std::string_view::npos
-                                         ? std::string_view{}
-                                         : line.substr(first, line.find(' ', first) - first);
+    std::vector<std::string> words;
+    for (const std::string_view word : split(line, ' ')) {
+      if (!word.empty()) words.emplace_back(word);
+    }
+    const std::string_view command = words.empty() ? std::string_view{} : words.front();
     if (session_.findCommand(command) == nullptr) {
       return problem(cat("the button ", inDoubleQuotes(fields[1]), " runs ", inDoubleQuotes(line),
                          ", which is no command of the loaded plug-in"));
+    }
+    const std::vector<std::string> arguments(words.begin() + 1, words.end());
+    const bool taken = command == kTestCommand ? testWaitSeconds(arguments).has_value()
+                       : command == kNextCommand ? nextTakes(arguments)
+                                                 : true;
+    if (!taken) {
+      return problem(cat("the button ", inDoubleQuotes(fields[1]), " runs ", inDoubleQuotes(line),
+                         ", and ", command, " does not take those words (it would answer with "
+                         "its usage line)"));
     }
     shown(cat("button ", inDoubleQuotes(fields[1]), ": runs ", inDoubleQuotes(line)));
   }

@@ -99,6 +99,13 @@ TEST(CaptureCalendar, ListingShowsBothWindowsAndMarksSeasonDisagreements) {
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
   }
+
+  // UTC has no daylight saving to disagree with: no day is marked.
+  std::ostringstream utcListing;
+  host::printCaptureCalendar(host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC"),
+                             utcListing);
+  EXPECT_NE(utcListing.str().find("2027-03-16  Tue  02:00-02:59"), std::string::npos);
+  EXPECT_EQ(utcListing.str().find('*'), std::string::npos) << utcListing.str();
 }
 
 TEST(CaptureCalendar, SvgHasADayCellForEveryDateAndColoursTheCaptures) {
@@ -121,6 +128,9 @@ TEST(CaptureCalendar, SvgHasADayCellForEveryDateAndColoursTheCaptures) {
 TEST(CaptureCalendar, CommandRefusesBadOptions) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--year", "19x"},
+                                             // The whole years inside the clock's range.
+                                             {"--year", "1970"},
+                                             {"--year", "3000"},
                                              {"--mode", "nan"},
                                              {"--colour", "red"},
                                              {"--year"},
@@ -140,6 +150,13 @@ TEST(CaptureCalendar, CommandRefusesBadOptions) {
   }
   std::ostringstream out;
   std::ostringstream err;
+  for (const char* year : {"1971", "2999"}) {
+    SCOPED_TRACE(year);
+    EXPECT_EQ(host::runCalendarCommand({"--year", year, "--tz", "UTC"}, KESTAV_MODULE_PATH, out,
+                                       err),
+              0)
+        << err.str();
+  }
   EXPECT_EQ(host::runCalendarCommand({"--tz", "Nowhere/Atlantis"}, KESTAV_MODULE_PATH, out, err),
             1);
   EXPECT_NE(err.str().find("unknown time zone"), std::string::npos);

@@ -34,7 +34,11 @@ TEST_F(CaptureCommandsTest, RegisteredWhileLoadedOnly) {
     ASSERT_NE(session.findCommand(name), nullptr) << name;
     EXPECT_FALSE(session.findCommand(name)->description.empty());
   }
-  EXPECT_TRUE(runtime.unload().ok());
+  // The plug-in removes its own commands: the host finds none left to drop.
+  sdk::HostSession::Dropped dropped;
+  EXPECT_TRUE(runtime.unload(&dropped).ok());
+  EXPECT_EQ(dropped.commands, 0U);
+  EXPECT_EQ(dropped.hooks, 0U);
   EXPECT_EQ(session.findCommand(kTestCommand), nullptr);
   EXPECT_EQ(session.findCommand(kNextCommand), nullptr);
   EXPECT_FALSE(session.runCommand({kTestCommand}));
@@ -213,6 +217,7 @@ TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
   // daylight saving on 28 March and 31 October.
   const sys_seconds kInstants[] = {
       sys_days{2027y / January / 4} + 10h,             // Monday, winter
+      sys_days{2027y / March / 9} + 3h,                // Tuesday, the winter window's first second
       sys_days{2027y / March / 9} + 3h + 30min,        // Tuesday, in the winter window
       sys_days{2027y / March / 11} + 4h,               // Thursday, just after it
       sys_days{2027y / March / 13} + 23h + 59min,      // the eve of the March change

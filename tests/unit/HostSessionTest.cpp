@@ -113,8 +113,10 @@ TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {
   game->SetTimeout(record("b at 5"), 5.0F);
   game->SetTimeout(record("a at 2"), 2.0F);
   game->SetTimeout(record("c at 5"), 5.0F);
-  game->SetTimeout(record("now, NaN"), std::nanf(""));
+  // The negative delay first: a NaN that came out as some very early
+  // instant would then run before it.
   game->SetTimeout(record("now, negative"), -3.0F);
+  game->SetTimeout(record("now, NaN"), std::nanf(""));
   game->SetTimeout(record("never"), INFINITY);
 
   EXPECT_EQ(session.advance(0.0), 2U);
@@ -122,7 +124,7 @@ TEST_F(HostSessionTest, TimeoutsRunEarliestFirstTiesInTheOrderSet) {
   EXPECT_EQ(session.pendingTimeouts(), 3U);
   EXPECT_EQ(session.advance(0.1), 2U);
   EXPECT_EQ(ran,
-            (std::vector<std::string>{"now, NaN", "now, negative", "a at 2", "b at 5", "c at 5"}));
+            (std::vector<std::string>{"now, negative", "now, NaN", "a at 2", "b at 5", "c at 5"}));
   EXPECT_DOUBLE_EQ(session.nowSeconds(), 5.0);
   EXPECT_EQ(session.pendingTimeouts(), 1U);
 }
@@ -189,6 +191,26 @@ TEST_F(HostSessionTest, DroppingAPluginForgetsItsHooksAndTimeoutsOnly) {
   EXPECT_EQ(session.hookCount("Function A"), 0U);
 }
 
+// A command's name belongs to the plug-in that registered it last: another
+// plug-in's removeNotifier of that name leaves it alone.
+TEST_F(HostSessionTest, RemovingACommandRemovesOnlyThePluginsOwn) {
+  const sdk::PluginId other = session.newPluginId();
+  const std::shared_ptr<CVarManagerWrapper> otherConsole = session.makeCvarManager(other);
+  int mine = 0;
+  int theirs = 0;
+  console->registerNotifier("shared_name", [&](const std::vector<std::string>&) { ++mine; }, "",
+                            0);
+  otherConsole->registerNotifier("shared_name",
+                                 [&](const std::vector<std::string>&) { ++theirs; }, "", 0);
+  console->removeNotifier("shared_name");
+  ASSERT_NE(session.findCommand("shared_name"), nullptr);
+  EXPECT_TRUE(session.runCommand({"shared_name"}));
+  EXPECT_EQ(theirs, 1);
+  EXPECT_EQ(mine, 0);
+  otherConsole->removeNotifier("shared_name");
+  EXPECT_EQ(session.findCommand("shared_name"), nullptr);
+}
+
 TEST_F(HostSessionTest, WideLogLinesReachTheConsoleAsUtf8) {
   struct Case {
     const char* what;
@@ -199,6 +221,8 @@ TEST_F(HostSessionTest, WideLogLinesReachTheConsoleAsUtf8) {
       {"ASCII", L"Current time: 2027-03-14 02:30 0", "Current time: 2027-03-14 02:30 0"},
       {"empty", L"", ""},
       {"two bytes", L"caf\u00e9", "caf\xc3\xa9"},
+      {"the last of two bytes", L"\u07ff", "\xdf\xbf"},
+      {"the first of three bytes", L"\u0800", "\xe0\xa0\x80"},
       {"three bytes", L"\u20ac 5", "\xe2\x82\xac 5"},
       // A surrogate pair where wchar_t has 16 bits, one unit elsewhere.
       {"four bytes", L"\U0001F4F7", "\xf0\x9f\x93\xb7"},

@@ -2,14 +2,17 @@
 // away files that are not plug-in modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -286,6 +289,82 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
     EXPECT_TRUE(session.variables().empty());
   }
 }
+
+#if !defined(_WIN32)
+// The checks' edges, on changed copies of the real module that are only
+// read, never loaded: segments that touch are fine and one byte of overlap
+// is not; a library name whose NUL is the string table's last byte is fine,
+// and one whose NUL lies past it is not.
+TEST(Loader, ModuleChecksStopExactlyAtTheirEdges) {
+  const ScratchFolder scratch("kestav-edges");
+  // The file offset of the address `address`, through the loadable segments.
+  const auto offsetOf = [](const std::string& bytes, std::uint64_t address) {
+    for (const std::size_t load : programHeaders(bytes, 1)) {
+      const auto start = field<std::uint64_t>(bytes, load + 16);
+      if (address >= start && address < start + field<std::uint64_t>(bytes, load + 32)) {
+        return field<std::uint64_t>(bytes, load + 8) + (address - start);
+      }
+    }
+    throw std::runtime_error("an address in no segment");
+  };
+  // The library name that lies last in the string table: its offset there
+  // and its length.
+  const auto lastName = [&](const std::string& bytes) {
+    const auto dynamic = field<std::uint64_t>(bytes, programHeaders(bytes, 2).at(0) + 8);
+    std::uint64_t last = 0;
+    for (std::size_t at = dynamic; field<std::int64_t>(bytes, at) != 0; at += 16) {
+      const auto tag = field<std::int64_t>(bytes, at);
+      if (tag == 1 || tag == 14 || tag == 15 || tag == 29) {
+        last = std::max(last, field<std::uint64_t>(bytes, at + 8));
+      }
+    }
+    const std::uint64_t table =
+        offsetOf(bytes, field<std::uint64_t>(bytes, dynamicEntry(bytes, 5) + 8));
+    return std::pair{last, std::strlen(bytes.c_str() + table + last)};
+  };
+  // The first loadable segment grown in memory to reach `extra` bytes past
+  // the start of the second.
+  const auto growFirstLoad = [](std::int64_t extra) {
+    return [extra](std::string& bytes) {
+      const std::vector<std::size_t> loads = programHeaders(bytes, 1);
+      const auto first = field<std::uint64_t>(bytes, loads.at(0) + 16);
+      const auto second = field<std::uint64_t>(bytes, loads.at(1) + 16);
+      setField<std::uint64_t>(bytes, loads.at(0) + 40, second - first + extra);
+    };
+  };
+  // The string table cut to end `extra` bytes after the last name's NUL.
+  const auto cutStrings = [&](std::int64_t extra) {
+    return [&, extra](std::string& bytes) {
+      const auto [offset, length] = lastName(bytes);
+      setField<std::uint64_t>(bytes, dynamicEntry(bytes, 10) + 8, offset + length + 1 + extra);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+    std::string problem;  // empty: none
+  };
+  const Case kCases[] = {
+      {"segments that touch", growFirstLoad(0), ""},
+      {"segments that overlap by a byte", growFirstLoad(1), "two loadable segments overlap"},
+      {"a name whose NUL ends the strings", cutStrings(0), ""},
+      {"a name without its NUL", cutStrings(-1),
+       "a library name runs past the end of its string table"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = scratch.path() / "changed.so";
+    writeChangedModule(path, c.change);
+    const std::optional<std::string> problem = host::moduleFileProblem(path);
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, std::nullopt) << *problem;
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find("is damaged: " + c.problem), std::string::npos) << *problem;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kestav::test

@@ -2,6 +2,7 @@
 // fails leaves the runtime as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -83,6 +84,42 @@ TEST(Runtime, AFailedOperationChangesNothing) {
   ASSERT_TRUE(runtime.load().ok());
   EXPECT_FALSE(runtime.load().ok()) << "a second plug-in replaced the first";
   EXPECT_EQ(runtime.session().hookCount(kMatchWinnerEvent), 1U);
+}
+
+// The clock's range and the longest wait, at both ends: the last value
+// taken, and one unit past it refused.
+TEST(Runtime, TheClocksRangeAndTheLongestWaitAreTakenToTheirEnds) {
+  const ScopedTimeZone zone("UTC");
+  const std::int64_t kLatest = utcMillis(3000, 12, 31, 23, 59, 59);
+  struct Case {
+    const char* what;
+    std::int64_t clockMillis;
+    double waitSeconds;  // negative: no wait, the clock alone
+    bool taken;
+  };
+  const Case kCases[] = {
+      {"the first instant", 0, -1.0, true},
+      {"a millisecond before it", -1, -1.0, false},
+      {"the last instant", kLatest, -1.0, true},
+      {"a millisecond after it", kLatest + 1, -1.0, false},
+      {"no wait", kLatest, 0.0, true},
+      {"a wait to the last instant", kLatest - 1000, 1.0, true},
+      {"a wait a millisecond past it", kLatest - 1000, 1.001, false},
+      {"the longest wait", 0, host::Runtime::kLongestWaitSeconds, true},
+      {"a millisecond longer", 0, host::Runtime::kLongestWaitSeconds + 0.001, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    host::Runtime runtime(KESTAV_MODULE_PATH);
+    if (c.waitSeconds < 0.0) {
+      EXPECT_EQ(runtime.setClock(c.clockMillis).ok(), c.taken);
+      continue;
+    }
+    ASSERT_TRUE(runtime.setClock(c.clockMillis).ok());
+    EXPECT_EQ(runtime.wait(c.waitSeconds).ok(), c.taken);
+    EXPECT_EQ(runtime.nowMillis(),
+              c.clockMillis + (c.taken ? std::llround(c.waitSeconds * 1000.0) : 0));
+  }
 }
 
 TEST(Runtime, GivesTheProcessItsZoneBackWhenItEnds) {

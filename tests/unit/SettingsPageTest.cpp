@@ -65,40 +65,59 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
     std::vector<std::string> errors;
   };
   const Case kCases[] = {
-      {"", {":1: error: the file is empty"}},
+      {"", {":1: error: the file is empty: it has no title"}},
       {"\n9|text\n", {":1: error: the first line must be the page's title"}},
       {"Page\n3|Thing|x\n", {":2: error: unknown control number 3"}},
       {"Page\nx|Thing\n", {":2: error: cannot read the control number \"x\""}},
-      {"Page\n4|Delay|screenshot_delay|0\n", {":2: error: a slider has 5 fields"}},
+      {"Page\n4|Delay|screenshot_delay|0\n",
+       {":2: error: a slider has 5 fields (4|Label|variable|min|max), this line 4"}},
       {"Page\n1|Enabled|no_such_variable\n",
-       {":2: error: no console variable \"no_such_variable\" is registered"}},
+       {":2: error: no console variable \"no_such_variable\" is registered by the loaded plug-in"}},
       {"Page\n5|Delay|screenshot_delay|0|30\n",
        {":2: error: the slider runs from 0 to 30, screenshot_delay from 0 to 60"}},
       {"Page\n5|Delay|screenshot_delay|0|59.5\n",
        {":2: error: an integer slider's range must be whole numbers"}},
-      {"Page\n4|Delay|screenshot_delay|zero|60\n", {":2: error: the slider's range \"zero\""}},
+      {"Page\n4|Delay|screenshot_delay|zero|60\n",
+       {":2: error: the slider's range \"zero\" to \"60\" is not two numbers"}},
       {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Sometimes@7\n",
        {":2: error: the choice \"Sometimes\" sets 7, outside autoscreenshot_enabled's range 0 to "
         "4"}},
       {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Never\n",
-       {":2: error: cannot read the choice \"Never\""}},
+       {":2: error: cannot read the choice \"Never\" (Text@value)"}},
       // A button runs a command of the plug-in's, not the platform's own.
       {"Page\n0|Refresh|cl_settings_refreshplugins\n",
        {":2: error: the button \"Refresh\" runs \"cl_settings_refreshplugins\", which is no "
         "command of the loaded plug-in"}},
-      {"Page\n0|Nothing|\n", {":2: error: the button \"Nothing\" runs \"\""}},
+      {"Page\n0|Nothing|\n",
+       {":2: error: the button \"Nothing\" runs \"\", which is no command of the loaded plug-in"}},
+      // Words its command would answer with its usage line alone.
+      {"Page\n0|Btn|autoscreenshot_test 99\n",
+       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 99\", and autoscreenshot_test "
+        "does not take those words (it would answer with its usage line)"}},
+      {"Page\n0|Btn|autoscreenshot_test 1 2\n",
+       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 1 2\", and autoscreenshot_test "
+        "does not take those words (it would answer with its usage line)"}},
+      {"Page\n0|Btn|autoscreenshot_test 0x10\n",
+       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 0x10\", and autoscreenshot_test "
+        "does not take those words (it would answer with its usage line)"}},
+      {"Page\n0|When|autoscreenshot_next now\n",
+       {":2: error: the button \"When\" runs \"autoscreenshot_next now\", and autoscreenshot_next "
+        "does not take those words (it would answer with its usage line)"}},
       // Every bound and label is checked, not only the upper ones.
       {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Below@-1\n",
        {":2: error: the choice \"Below\" sets -1, outside autoscreenshot_enabled's range 0 to 4"}},
       {"Page\n4|Delay|screenshot_delay|5|60\n",
        {":2: error: the slider runs from 5 to 60, screenshot_delay from 0 to 60"}},
-      {"Page\n6|Mode|autoscreenshot_enabled|@1\n", {":2: error: cannot read the choice \"@1\""}},
+      {"Page\n6|Mode|autoscreenshot_enabled|@1\n",
+       {":2: error: cannot read the choice \"@1\" (Text@value)"}},
       // Past a float's range: refused by range, with no float to show.
       {"Page\n6|Mode|autoscreenshot_enabled|Huge@1e300\n",
-       {":2: error: the choice \"Huge\" sets 1e300, outside autoscreenshot_enabled's range"}},
+       {":2: error: the choice \"Huge\" sets 1e300, outside autoscreenshot_enabled's range 0 to "
+        "4"}},
       // A choice whose float means another mode than its text.
       {"Page\n6|Mode|autoscreenshot_enabled|Fridays@3.99999999999999999999\n",
-       {":2: error: the choice \"Fridays\" sets 3.99999999999999999999, stored as 4"}},
+       {":2: error: the choice \"Fridays\" sets 3.99999999999999999999, stored as 4 (the nearest "
+        "32-bit float), which means something else"}},
       // Lines that end in CR alone (old Mac files) are lines, and a page
       // needs a control.
       {"Page\r5|Delay|screenshot_delay|0|30\r",
@@ -107,17 +126,23 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
       {"Page\r\r\r", {":3: error: the page has no controls"}},
       // Empty lines count, and every problem is reported.
       {"Page\n\n3|x\n\n1|a|nope\r\n",
-       {":3: error: unknown control number 3", ":5: error: no console"}},
+       {":3: error: unknown control number 3",
+        ":5: error: no console variable \"nope\" is registered by the loaded plug-in"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(check(c.text));
-    for (const std::string& error : c.errors) {
-      EXPECT_NE(err.str().find("page.set" + error), std::string::npos) << err.str();
-    }
-    EXPECT_NE(err.str().find("test:1: error: "), std::string::npos) << err.str();
+    // The whole output: each expected error and nothing else.
+    const std::string page = (folder / "page.set").string();
+    std::string expected;
+    for (const std::string& error : c.errors) expected += page + error + "\n";
+    expected += "test:1: error: " + page + " has " + std::to_string(c.errors.size()) +
+                (c.errors.size() == 1 ? " problem\n" : " problems\n");
+    EXPECT_EQ(err.str(), expected);
   }
-  EXPECT_TRUE(check("Page\n\n8\n7\n9|Just words\n0|Test in 5 s|autoscreenshot_test 5\n"))
+  EXPECT_TRUE(check(
+      "Page\n\n8\n7\n9|Just words\n0|Test in 5 s|autoscreenshot_test 5\n0|Now|autoscreenshot_test "
+      "  0\n0|Soon|autoscreenshot_test 60\n0|When|autoscreenshot_next\n"))
       << err.str();
   EXPECT_FALSE(console.execute("settings", "test", 1));
   EXPECT_FALSE(console.execute("settings " + (folder / "missing.set").string(), "test", 1));

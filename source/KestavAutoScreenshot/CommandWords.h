@@ -1,0 +1,70 @@
+// The words the plug-in's console commands take after their names: the
+// commands read them with this, and the host's settings-page check uses it
+// to refuse a button whose command would answer only with its usage line.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The plug-in's console commands.
+inline constexpr const char* kTestCommand = "autoscreenshot_test";
+inline constexpr const char* kNextCommand = "autoscreenshot_next";
+
+namespace kestav {
+
+// Long enough to close the settings window and look at the game.
+inline constexpr double kDefaultTestSeconds = 3.0;
+inline constexpr double kLongestTestSeconds = 60.0;
+
+// Whether `text` is a decimal number as the console writes one: a minus,
+// digits with at most one point, and a decimal exponent; no hexadecimal, no
+// "inf" or "nan", which strtod would take.
+inline bool isDecimalNumber(const std::string& text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+// The whole text as a finite decimal number, or nothing. Zero comes without
+// a sign: "-0" waits 0 seconds, as the console stores it.
+inline std::optional<double> parseDecimalNumber(const std::string& text) {
+  if (!isDecimalNumber(text)) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value == 0.0 ? 0.0 : value;
+}
+
+// The test screenshot's wait from the words after its name: none (the
+// default) or one decimal from 0 to 60 seconds; nothing for any other words.
+inline std::optional<double> testWaitSeconds(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return kDefaultTestSeconds;
+  if (arguments.size() > 1) return std::nullopt;
+  const std::optional<double> given = parseDecimalNumber(arguments.front());
+  if (!given || *given < 0.0 || *given > kLongestTestSeconds) return std::nullopt;
+  return given;
+}
+
+// The next-window command takes no words.
+inline bool nextTakes(const std::vector<std::string>& arguments) { return arguments.empty(); }
+
+}  // namespace kestav
