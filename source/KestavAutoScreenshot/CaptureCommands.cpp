@@ -118,8 +118,7 @@ std::string windowText(__time64_t start) {
 // The words arrive by value, as the SDK passes them.
 void KestavAutoScreenshot::onTestCommand(
     std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
-  const std::optional<double> seconds =
-      kestav::testWaitSeconds(argumentsOf(words));
+  const std::optional<double> seconds = kestav::testWaitSeconds(argumentsOf(words));
   if (!seconds) {
     cvarManager->log(std::string("usage: ") + kTestCommand +
                      " [SECONDS], SECONDS from 0 to 60 (default 3)");

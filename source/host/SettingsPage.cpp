@@ -133,12 +133,13 @@ class PageReader {
                          ", which is no command of the loaded plug-in"));
     }
     const std::vector<std::string> arguments(words.begin() + 1, words.end());
-    const bool taken = command == kTestCommand ? testWaitSeconds(arguments).has_value()
+    const bool taken = command == kTestCommand   ? testWaitSeconds(arguments).has_value()
                        : command == kNextCommand ? nextTakes(arguments)
                                                  : true;
     if (!taken) {
       return problem(cat("the button ", inDoubleQuotes(fields[1]), " runs ", inDoubleQuotes(line),
-                         ", and ", command, " does not take those words (it would answer with "
+                         ", and ", command,
+                         " does not take those words (it would answer with "
                          "its usage line)"));
     }
     shown(cat("button ", inDoubleQuotes(fields[1]), ": runs ", inDoubleQuotes(line)));

@@ -152,9 +152,8 @@ TEST(CaptureCalendar, CommandRefusesBadOptions) {
   std::ostringstream err;
   for (const char* year : {"1971", "2999"}) {
     SCOPED_TRACE(year);
-    EXPECT_EQ(host::runCalendarCommand({"--year", year, "--tz", "UTC"}, KESTAV_MODULE_PATH, out,
-                                       err),
-              0)
+    EXPECT_EQ(
+        host::runCalendarCommand({"--year", year, "--tz", "UTC"}, KESTAV_MODULE_PATH, out, err), 0)
         << err.str();
   }
   EXPECT_EQ(host::runCalendarCommand({"--tz", "Nowhere/Atlantis"}, KESTAV_MODULE_PATH, out, err),

@@ -198,10 +198,10 @@ TEST_F(HostSessionTest, RemovingACommandRemovesOnlyThePluginsOwn) {
   const std::shared_ptr<CVarManagerWrapper> otherConsole = session.makeCvarManager(other);
   int mine = 0;
   int theirs = 0;
-  console->registerNotifier("shared_name", [&](const std::vector<std::string>&) { ++mine; }, "",
-                            0);
-  otherConsole->registerNotifier("shared_name",
-                                 [&](const std::vector<std::string>&) { ++theirs; }, "", 0);
+  console->registerNotifier(
+      "shared_name", [&](const std::vector<std::string>&) { ++mine; }, "", 0);
+  otherConsole->registerNotifier(
+      "shared_name", [&](const std::vector<std::string>&) { ++theirs; }, "", 0);
   console->removeNotifier("shared_name");
   ASSERT_NE(session.findCommand("shared_name"), nullptr);
   EXPECT_TRUE(session.runCommand({"shared_name"}));
