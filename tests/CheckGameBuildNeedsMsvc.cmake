@@ -22,6 +22,17 @@ foreach(hint IN ITEMS "only in the MSVC ABI" "cmake --workflow --preset game-lin
   endif()
 endforeach()
 
+# A path with a ';', which CMake would split into a list further on, is
+# refused by name before anything else.
+file(REMOVE_RECURSE ${WORK})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK} "-DKESTAV_PLATFORM_SDK_DIR=${SOURCE}/a;b"
+  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
+string(REGEX REPLACE "[ \n]+" " " errors "${errors}")
+if(status EQUAL 0 OR NOT errors MATCHES "KESTAV_PLATFORM_SDK_DIR names .*/a;.*, whose ';' CMake reads as a list")
+  message(FATAL_ERROR "an SDK path with a ';' was not refused by name:\n${errors}")
+endif()
+
 # A value that CMake reads as false is still a folder someone named: it must
 # not configure the stand-in build instead, silently.
 foreach(value IN ITEMS 0 OFF no-such-sdk-NOTFOUND)

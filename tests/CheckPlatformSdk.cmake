@@ -27,6 +27,9 @@
 #     stl-none         KESTAV_MSVC_STL_SOURCE names no copy of the STL
 #     newline-ending   the work folder's name ends in a newline
 #     stale-results    checked once with DEF, then with DEF2 into the same folder
+#     three-arguments  the check is given a third argument
+#     empty-import     the SDK's import macro is defined empty, so the module's
+#                      calls are not imports at all
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -42,7 +45,7 @@ if(DEFINED FIXTURE)
   if(LAYOUT STREQUAL "awkward-paths")
     set(SDK ${WORK}/-sdk-under-test)
   elseif(LAYOUT STREQUAL "spaced-paths")
-    set(SDK "${WORK}/the SDK [1]")
+    set(SDK "${WORK}/the SDK [1];2")
   endif()
   file(MAKE_DIRECTORY "${SDK}/lib")
   if(LAYOUT STREQUAL "awkward-paths")
@@ -89,6 +92,15 @@ elseif(LAYOUT STREQUAL "link-loop")
   file(CREATE_LINK "${SDK}/include" "${SDK}/include/bakkesmod/loop" SYMBOLIC)
 elseif(LAYOUT STREQUAL "huge-library")
   execute_process(COMMAND truncate -s 100M "${SDK}/lib/pluginsdk.lib")
+elseif(LAYOUT STREQUAL "empty-import")
+  set(header "${SDK}/include/bakkesmod/plugin/bakkesmodsdk.h")
+  file(READ "${header}" text)
+  string(REPLACE "#define BAKKESMOD_PLUGIN_IMPORT __declspec(dllimport)"
+                 "#define BAKKESMOD_PLUGIN_IMPORT" changed "${text}")
+  if(changed STREQUAL text)
+    message(FATAL_ERROR "the fixture's header has no import macro to empty")
+  endif()
+  file(WRITE "${header}" "${changed}")
 elseif(LAYOUT STREQUAL "newline-ending")
   set(results "${WORK}/check\n")
 elseif(LAYOUT STREQUAL "spaced-paths")
@@ -106,23 +118,16 @@ elseif(LAYOUT STREQUAL "spaced-paths")
   set(ENV{TMPDIR} "${WORK}/tmp sp")
 endif()
 
-# The SDK folder as it was, so that a check that writes into it is caught.
+# The SDK folder as it was, so that a check that writes into it is caught:
+# every path in it and each file's hash, listed by find (a CMake list would
+# split names that hold a ';'; a FIFO is listed, never read).
 function(snapshot folder result)
   set(state "")
   if(IS_DIRECTORY "${folder}")
-    string(REPLACE "[" "[[]" pattern "${folder}")
-    file(GLOB_RECURSE files LIST_DIRECTORIES true FOLLOW_SYMLINKS "${pattern}/*")
-    list(SORT files)
-    foreach(file IN LISTS files)
-      if(IS_DIRECTORY "${file}" OR NOT EXISTS "${file}")
-        string(APPEND state "${file}/\n")
-      elseif(file MATCHES "stalls\\.h$")
-        string(APPEND state "${file} (a FIFO)\n")
-      else()
-        file(SHA256 "${file}" hash)
-        string(APPEND state "${file} ${hash}\n")
-      endif()
-    endforeach()
+    execute_process(
+      COMMAND find -L "${folder}" ( -type f -exec sha256sum {} + ) -o -print
+      COMMAND sort
+      OUTPUT_VARIABLE state ERROR_QUIET)
   endif()
   set(${result} "${state}" PARENT_SCOPE)
 endfunction()
@@ -140,8 +145,12 @@ elseif(LAYOUT STREQUAL "stale-results")
   execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF2} -l "${SDK}/lib/pluginsdk.lib")
 endif()
 snapshot("${SDK}" before)
+set(extra "")
+if(LAYOUT STREQUAL "three-arguments")
+  set(extra "a third")
+endif()
 # A check must refuse a FIFO, not wait on it: the timeout catches one that waits.
-execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}"
+execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}" ${extra}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status
                 TIMEOUT 300)
 if(LAYOUT STREQUAL "spaced-paths")
