@@ -90,14 +90,12 @@ foreach(case IN LISTS running)
 endforeach()
 
 # A plug-in that leaves a thread running: its module stays loaded, which is
-# said, and the session goes on. Natively only: under Wine the host cannot
-# tell the plug-in's threads from Wine's own.
-if(NOT EMULATOR)
+# said, and the session goes on. Under Wine too, where Wine's own threads
+# come and go beside it.
 check(LeavesAThread 1
       "^SCRIPT:2: error: LeavesAThread${SUFFIX}: it left 1 thread running, so its module stays mapped until the host ends \\(unloaded all the same\\)\n$"
       "plugin unloaded: [^\n]*\nafter\n$"
       "plugin load LeavesAThread${SUFFIX}" "plugin unload" "echo after")
-endif()
 
 # A plug-in that ends the process: said, a failure, and its private copy
 # removed from the temporary folder (natively, where the host's temporary

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestav::host {
 
@@ -48,10 +49,16 @@ void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.
 void collectKeys();
 
-// How many threads the process has now; nothing where they cannot be
-// told apart from the system's own (Wine starts threads of its own at any
-// time).
-std::optional<std::size_t> threadCount();
+// The threads of the process now, to tell later which ones are new.
+using ThreadIds = std::vector<std::uint64_t>;
+ThreadIds runningThreads();
+// How many threads not in `before` still run that may run a plug-in's code:
+// those started at an address in its module (`inModule` says) or by the C
+// runtime's thread start on the plug-in's behalf. Threads the system starts
+// of its own accord (Windows and Wine do, at any time) and the host's own
+// are not counted.
+std::size_t newPluginThreads(const ThreadIds& before,
+                             const std::function<bool(const void*)>& inModule);
 
 // Lets the machine's own time pass (the host's thread sleeps).
 void pauseFor(std::int64_t microseconds);

@@ -2,6 +2,7 @@
 // clock, zone, keyboard and keys are all the host's.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -131,12 +132,23 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 // The stand-in hands every event to the sink as it is sent.
 void collectKeys() {}
 
-std::optional<std::size_t> threadCount() {
+ThreadIds runningThreads() {
+  ThreadIds ids;
   std::error_code error;
-  std::size_t count = 0;
   for (std::filesystem::directory_iterator task("/proc/self/task", error), end;
        !error && task != end; task.increment(error)) {
-    ++count;
+    ids.push_back(std::strtoull(task->path().filename().c_str(), nullptr, 10));
+  }
+  return ids;
+}
+
+// Here every thread is the process's own doing: the host starts none while
+// a plug-in is loaded, so any new one is the plug-in's.
+std::size_t newPluginThreads(const ThreadIds& before,
+                             const std::function<bool(const void*)>& /*inModule*/) {
+  std::size_t count = 0;
+  for (const std::uint64_t id : runningThreads()) {
+    if (std::find(before.begin(), before.end(), id) == before.end()) ++count;
   }
   return count;
 }

@@ -1,5 +1,6 @@
 // The host's machine seam on Windows: the system clock, and a low-level
 // keyboard hook that sees every key event the module sends.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +10,8 @@
 
 #include "HostPlatform.h"
 #include "Platform.h"
+
+#include <tlhelp32.h>
 
 namespace kestav::host {
 namespace {
@@ -34,6 +37,12 @@ class KeyboardWatch {
       thread_ = std::thread([this] { pump(); });
       ready_.wait(lock, [this] { return threadId_ != 0; });
     }
+  }
+
+  // The hook thread's id; 0 before it runs.
+  DWORD threadId() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return threadId_;
   }
 
   void collect() {
@@ -163,9 +172,65 @@ void watchKeys(std::function<void(const KeyEvent&)> sink) {
 
 void collectKeys() { KeyboardWatch::instance().collect(); }
 
-// Windows (and Wine) start threads in a process of their own accord: a new
-// one says nothing about the plug-in.
-std::optional<std::size_t> threadCount() { return std::nullopt; }
+ThreadIds runningThreads() {
+  ThreadIds ids;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  const DWORD process = GetCurrentProcessId();
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == process) ids.push_back(entry.th32ThreadID);
+  }
+  CloseHandle(snapshot);
+  return ids;
+}
+
+// Where a thread began: the address the system started it at, through
+// ntdll's query (no import library has it); null when it cannot be asked.
+const void* threadStart(DWORD id) {
+  using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  constexpr int kWin32StartAddress = 9;
+  static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+  if (query == nullptr) return nullptr;
+  const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+  if (thread == nullptr) return nullptr;
+  void* start = nullptr;
+  DWORD exitCode = 0;
+  const bool running = GetExitCodeThread(thread, &exitCode) && exitCode == STILL_ACTIVE;
+  if (!running || query(thread, kWin32StartAddress, &start, sizeof start, nullptr) != 0) {
+    start = nullptr;
+  }
+  CloseHandle(thread);
+  return start;
+}
+
+// Whether `address` lies in the C runtime DLL, whose thread start runs the
+// function that _beginthreadex (and so std::thread) was given.
+bool inCRuntime(const void* address) {
+  HMODULE owner = nullptr;
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &owner)) {
+    return false;
+  }
+  return owner == GetModuleHandleW(L"ucrtbase.dll") || owner == GetModuleHandleW(L"msvcrt.dll");
+}
+
+std::size_t newPluginThreads(const ThreadIds& before,
+                             const std::function<bool(const void*)>& inModule) {
+  const DWORD keyboardThread = KeyboardWatch::instance().threadId();
+  std::size_t count = 0;
+  for (const std::uint64_t id : runningThreads()) {
+    if (id == keyboardThread || std::find(before.begin(), before.end(), id) != before.end()) {
+      continue;
+    }
+    const void* start = threadStart(static_cast<DWORD>(id));
+    if (start != nullptr && (inModule(start) || inCRuntime(start))) ++count;
+  }
+  return count;
+}
 
 // Sleep, not the STL's: its sleep needs a newer msvcp140.dll than players
 // may have.

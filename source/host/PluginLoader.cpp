@@ -147,7 +147,7 @@ void PluginModule::keepMapped() noexcept {
 
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
                            LoadFrom from)
-    : session_(session), threadsBefore_(threadCount()), module_(path, from) {
+    : session_(session), threadsBefore_(runningThreads()), module_(path, from) {
   const PluginHandle* handle = module_.getPlugin();
   if (handle == nullptr || !*handle) throw LoadError(module_.name() + " created no plug-in object");
   plugin_ = *handle;
@@ -185,9 +185,9 @@ LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
   // code: its module stays, and that is said. A thread that is ending is
   // given a moment.
   std::size_t left = 0;
-  for (int wait = 0; threadsBefore_ && wait < 20; ++wait) {
-    const std::size_t threads = threadCount().value_or(0);
-    left = threads > *threadsBefore_ ? threads - *threadsBefore_ : 0;
+  for (int wait = 0; wait < 20; ++wait) {
+    left = newPluginThreads(threadsBefore_,
+                            [this](const void* address) { return module_.contains(address); });
     if (left == 0) break;
     pauseFor(10000);
   }

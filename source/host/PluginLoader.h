@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DynamicLibrary.h"
+#include "HostPlatform.h"
 #include "ModuleFile.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
@@ -51,6 +52,10 @@ class PluginModule {
   [[nodiscard]] PluginHandle* getPlugin() const;
   void deleteMe() const;
   [[nodiscard]] void* symbol(const char* name) const noexcept { return library_.symbol(name); }
+  // Whether `address` lies in the module's image.
+  [[nodiscard]] bool contains(const void* address) const noexcept {
+    return library_.contains(address, 1);
+  }
   // Unloads the library, running its static clean-up, and removes the copy.
   void close() noexcept;
   // Leaves the library mapped for good, for threads of it that still run;
@@ -103,7 +108,7 @@ class LoadedPlugin {
   sdk::HostSession& session_;
   // The process's threads before the module came, to tell the ones it
   // leaves running at unload.
-  std::optional<std::size_t> threadsBefore_;
+  ThreadIds threadsBefore_;
   PluginModule module_;
   sdk::PluginId id_ = 0;
   PluginHandle plugin_;
