@@ -14,8 +14,9 @@
 #     foreign-files    the results asked for in a folder with a file of someone else's
 #     fifo-header      one of the SDK's headers is a FIFO
 #     awkward-paths    an SDK folder whose name begins with "-" and whose include/
-#                      is a symbolic link, a work folder whose name holds a newline,
-#                      CDPATH set; checked twice, the second run in the first's folder
+#                      is a symbolic link, a work folder whose name holds a newline
+#                      and ends in one, CDPATH set; checked twice, the second run
+#                      in the first's folder
 #     spaced-paths     the repository (the check's own copy), the SDK, the work folder
 #                      and TMPDIR all in folders whose names hold a space and brackets
 #     link-outside     the SDK's lib/ is a link to a folder outside it, and the
@@ -25,8 +26,8 @@
 #     link-loop        a link in the SDK's headers leads back to include/
 #     huge-library     lib/pluginsdk.lib is 100 MiB (sparse), past what the check takes
 #     stl-none         KESTAV_MSVC_STL_SOURCE names no copy of the STL
-#     newline-ending   the work folder's name ends in a newline
-#     stale-results    checked once with DEF, then with DEF2 into the same folder
+#     stale-results    the results asked for in a folder that an earlier, good
+#                      check left its results in
 #     three-arguments  the check is given a third argument
 #     empty-import     the SDK's import macro is defined empty, so the module's
 #                      calls are not imports at all
@@ -78,7 +79,7 @@ elseif(LAYOUT STREQUAL "fifo-header")
     message(FATAL_ERROR "mkfifo failed")
   endif()
 elseif(LAYOUT STREQUAL "awkward-paths")
-  set(results "${WORK}/check\nwith a newline")
+  set(results "${WORK}/check\nwith a newline\n")
   set(ENV{CDPATH} ${WORK}/headers)
 elseif(LAYOUT STREQUAL "link-outside")
   file(RENAME "${SDK}/lib" ${WORK}/outside-lib)
@@ -101,8 +102,6 @@ elseif(LAYOUT STREQUAL "empty-import")
     message(FATAL_ERROR "the fixture's header has no import macro to empty")
   endif()
   file(WRITE "${header}" "${changed}")
-elseif(LAYOUT STREQUAL "newline-ending")
-  set(results "${WORK}/check\n")
 elseif(LAYOUT STREQUAL "spaced-paths")
   # The check runs from a copy of the repository, as a player's clone in
   # "My Projects" would.
@@ -136,13 +135,12 @@ set(ENV{KESTAV_MSVC_STL_SOURCE} ${STL})
 if(LAYOUT STREQUAL "stl-none")
   set(ENV{KESTAV_MSVC_STL_SOURCE} none)
 elseif(LAYOUT STREQUAL "stale-results")
-  # A good check first, whose results the failing one must not leave.
-  execute_process(COMMAND bash "${CHECK}" "${SDK}" "${results}" RESULT_VARIABLE status
-                  OUTPUT_QUIET ERROR_QUIET TIMEOUT 300)
-  if(NOT status EQUAL 0 OR NOT EXISTS ${results}/KestavAutoScreenshot.dll)
-    message(FATAL_ERROR "the first, good check failed")
-  endif()
-  execute_process(COMMAND ${DLLTOOL} -m i386:x86-64 -d ${DEF2} -l "${SDK}/lib/pluginsdk.lib")
+  # What a good check leaves, which the failing one must not leave beside
+  # its own failure.
+  foreach(left IN ITEMS .platform-sdk-check KestavAutoScreenshot.dll build.log
+                        module-imports.txt library-exports.txt)
+    file(WRITE ${results}/${left} "from an earlier check")
+  endforeach()
 endif()
 snapshot("${SDK}" before)
 set(extra "")
@@ -165,6 +163,10 @@ if(LAYOUT STREQUAL "awkward-paths" AND status EQUAL 0)
                   TIMEOUT 300)
   if(NOT EXISTS "${results}/KestavAutoScreenshot.dll")
     message(FATAL_ERROR "the check left no DLL in the folder whose name holds a newline")
+  endif()
+  string(REGEX REPLACE "\n$" "" stripped "${results}")
+  if(EXISTS "${stripped}")
+    message(FATAL_ERROR "the check lost the newline that ends the work folder's name")
   endif()
 endif()
 snapshot("${SDK}" after)
@@ -189,10 +191,6 @@ if(LAYOUT STREQUAL "foreign-files")
 endif()
 if(LAYOUT STREQUAL "stale-results" AND EXISTS ${results}/KestavAutoScreenshot.dll)
   message(FATAL_ERROR "the failed check left the earlier check's DLL in ${results}")
-endif()
-if(LAYOUT STREQUAL "newline-ending" AND (NOT EXISTS "${results}/KestavAutoScreenshot.dll" OR
-                                         EXISTS ${WORK}/check))
-  message(FATAL_ERROR "the results did not land in the folder whose name ends in a newline")
 endif()
 if(LAYOUT MATCHES "^tmpdir-" AND EXISTS ${results})
   message(FATAL_ERROR "the check wrote ${results} before it refused TMPDIR")

@@ -26,7 +26,8 @@ run() {
 run listening matchend "wait 2" "autoscreenshot_test 0" "wait 2"
 touch stop
 wait "$listener_pid"
-run stopped "autoscreenshot_test 0" "wait 11"
+# Nothing will come: the virtual clock lets the ten seconds pass at once.
+run stopped "realtime off" "autoscreenshot_test 0" "wait 11"
 
 failed=0
 expect() {
