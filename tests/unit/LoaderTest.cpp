@@ -329,14 +329,16 @@ TEST(Loader, ModuleChecksStopExactlyAtTheirEdges) {
       const std::vector<std::size_t> loads = programHeaders(bytes, 1);
       const auto first = field<std::uint64_t>(bytes, loads.at(0) + 16);
       const auto second = field<std::uint64_t>(bytes, loads.at(1) + 16);
-      setField<std::uint64_t>(bytes, loads.at(0) + 40, second - first + extra);
+      setField<std::uint64_t>(bytes, loads.at(0) + 40,
+                              second - first + static_cast<std::uint64_t>(extra));
     };
   };
   // The string table cut to end `extra` bytes after the last name's NUL.
-  const auto cutStrings = [&](std::int64_t extra) {
+  const auto cutStrings = [&](std::int64_t extra) {  // extra <= 0
     return [&, extra](std::string& bytes) {
       const auto [offset, length] = lastName(bytes);
-      setField<std::uint64_t>(bytes, dynamicEntry(bytes, 10) + 8, offset + length + 1 + extra);
+      setField<std::uint64_t>(bytes, dynamicEntry(bytes, 10) + 8,
+                              offset + length + 1 - static_cast<std::uint64_t>(-extra));
     };
   };
   struct Case {
