@@ -37,6 +37,9 @@ function(kestav_add_game_module)
   # The SDK's own warnings are not ours to fix.
   target_include_directories(KestavAutoScreenshot SYSTEM PRIVATE "${KESTAV_GAME_SDK}/include")
   target_link_libraries(KestavAutoScreenshot PRIVATE "${KESTAV_GAME_SDK}/lib/pluginsdk.lib" user32)
+  # A std::mutex that works with every 14.x msvcp140.dll players may have,
+  # not only 14.40 and later.
+  target_compile_definitions(KestavAutoScreenshot PRIVATE _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
   target_compile_options(KestavAutoScreenshot PRIVATE
     /W4      # the high warning level
     /utf-8   # sources and texts are UTF-8

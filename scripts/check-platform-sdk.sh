@@ -4,7 +4,8 @@
 # clang-cl toolchain (the SDK's includes read as Windows reads them, whatever
 # their letter case or slashes), compares the MSVC-decorated names the
 # module's objects import with those the SDK's import library exports, as
-# exact strings, and links the DLL against that library.
+# exact strings, links the DLL against that library, and checks that the DLL
+# imports nothing that cmake/game-dll-imports.txt does not list.
 #   check-platform-sdk.sh SDK_DIR [WORK_DIR]
 #     SDK_DIR   the platform's SDK folder: include/ and lib/pluginsdk.lib;
 #               never written
@@ -45,7 +46,7 @@ if (($# < 1 || $# > 2)) || [[ -z "$1" ]] || [[ $# == 2 && -z "$2" ]]; then
 fi
 repo="$(realpath -e -- "$(dirname -- "${BASH_SOURCE[0]}")/..")"
 suffix=-22
-for tool in cmake "llvm-nm$suffix" "llvm-undname$suffix" "clang-cl$suffix" "lld-link$suffix"; do
+for tool in cmake "llvm-nm$suffix" "llvm-undname$suffix" "llvm-readobj$suffix" "clang-cl$suffix" "lld-link$suffix"; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian: cmake, clang$suffix, lld$suffix, llvm$suffix)"
 done
 
@@ -120,7 +121,7 @@ fi
 mkdir -p -- "$work" 2>/dev/null || fail "cannot make the work folder $work"
 : >"$stamp" 2>/dev/null || fail "cannot write into the work folder $work"
 # What an earlier check left goes first: no old DLL beside a new failure.
-rm -f -- "$work"/{KestavAutoScreenshot.dll,build.log,module-imports.txt,library-exports.txt,CMakeError.log,CMakeOutput.log}
+rm -f -- "$work"/{KestavAutoScreenshot.dll,build.log,module-imports.txt,library-exports.txt,dll-imports.txt,CMakeError.log,CMakeOutput.log}
 printf '%s\n' "$library_exports" >"$work/library-exports.txt"
 scratch="$(mktemp -d "$temporary/platform-sdk-check.XXXXXX")" ||
   fail "cannot make a scratch folder in $temporary"
@@ -189,6 +190,11 @@ fi
   grep -E 'error' -- "$log" >&2 || true
   fail "the DLL does not link against $library (see $log)"
 }
-cp -- "$build/bin/KestavAutoScreenshot.dll" "$work/KestavAutoScreenshot.dll"
 echo "every SDK function the module calls is in $library, as the same decorated name"
+
+# --- The DLL's imports, each in the table of what the game's DLL may import --
+bash "$repo/scripts/check-dll-imports.sh" "$build/bin/KestavAutoScreenshot.dll" \
+  >"$work/dll-imports.txt" || fail "the DLL imports what cmake/game-dll-imports.txt does not list (see above)"
+echo "every function the DLL imports is in cmake/game-dll-imports.txt"
+cp -- "$build/bin/KestavAutoScreenshot.dll" "$work/KestavAutoScreenshot.dll"
 echo "linked $work/KestavAutoScreenshot.dll"

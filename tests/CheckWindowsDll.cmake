@@ -1,18 +1,21 @@
 # Checks the game's DLL as the game's loader sees it: it exports exactly what
 # the host resolves (the record, the entry points and the SDK base class's
 # members, under their MSVC-decorated names); it imports from pluginsdk.dll
-# exactly the SDK functions it calls, under the names the platform's library
-# exports; its other imports are Windows' own DLLs and the Visual C++
-# runtime, nothing of mingw-w64, GCC or Wine; and its header is a 64-bit DLL
-# that opts into ASLR with high entropy and DEP.
+# exactly the SDK functions of the import table, and nothing else that the
+# table lacks; its header is a 64-bit DLL that opts into ASLR with high
+# entropy and DEP, with relocations to be moved by, and a load configuration
+# that names its stack cookie.
 # And our stand-in pluginsdk.dll exports every one of those SDK functions,
-# so that the game's DLL loads beside it.
+# so that the game's DLL loads beside it; and the toolchain's import
+# libraries export nothing that only Wine has.
 #   -DREADOBJ=llvm-readobj -DMODULE=path -DSDK_LIBRARY=path to pluginsdk.dll
-#   -DEXPORTS=file -DSDK_IMPORTS=file (each file one name a line)
+#   -DEXPORTS=file (one name a line) -DIMPORTS=the import table
+#   -DLIBRARIES=the toolchain's import libraries' folder
 
 cmake_minimum_required(VERSION 3.25)
 
-execute_process(COMMAND ${READOBJ} --file-headers --coff-exports --coff-imports ${MODULE}
+execute_process(COMMAND ${READOBJ} --file-headers --coff-exports --coff-imports
+                        --coff-load-config --coff-basereloc ${MODULE}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${READOBJ} could not read ${MODULE}")
@@ -23,6 +26,7 @@ string(REGEX REPLACE "\n" ";" lines "${listing}")
 # "Import {" blocks with a Name (the DLL) and one Symbol a function.
 set(exports "")
 set(dlls "")
+set(imports "")
 set(sdk_imports "")
 set(block "")
 set(dll "")
@@ -36,9 +40,11 @@ foreach(line IN LISTS lines)
   elseif(block STREQUAL "import" AND line MATCHES "^ *Name: (.+)$")
     string(TOLOWER "${CMAKE_MATCH_1}" dll)
     list(APPEND dlls "${dll}")
-  elseif(block STREQUAL "import" AND dll STREQUAL "pluginsdk.dll"
-         AND line MATCHES "^ *Symbol: (.+) \\([0-9]+\\)$")
-    list(APPEND sdk_imports "${CMAKE_MATCH_1}")
+  elseif(block STREQUAL "import" AND line MATCHES "^ *Symbol: (.+) \\([0-9]+\\)$")
+    list(APPEND imports "${dll} ${CMAKE_MATCH_1}")
+    if(dll STREQUAL "pluginsdk.dll")
+      list(APPEND sdk_imports "${CMAKE_MATCH_1}")
+    endif()
   endif()
 endforeach()
 
@@ -53,19 +59,42 @@ function(expect_same what actual expected_file)
   endif()
 endfunction()
 expect_same("exports" "${exports}" ${EXPORTS})
-expect_same("the functions imported from pluginsdk.dll" "${sdk_imports}" ${SDK_IMPORTS})
 
-foreach(name IN LISTS dlls)
-  if(NOT name MATCHES "^(kernel32|user32|pluginsdk|ucrtbase|vcruntime140|vcruntime140_1|msvcp140|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
-    message(FATAL_ERROR "the module imports ${name}, which is neither a Windows DLL, the Visual C++ "
-                        "runtime nor pluginsdk.dll")
+# The table's rows: "DLL FUNCTION [REDISTRIBUTABLE]".
+file(STRINGS ${IMPORTS} rows REGEX "^[^#]")
+set(allowed "")
+set(table_sdk "")
+foreach(row IN LISTS rows)
+  if(NOT row MATCHES "^([a-z0-9_.-]+\\.dll) ([^ ]+)( [0-9.]+)?$")
+    message(FATAL_ERROR "${IMPORTS}: cannot read the row \"${row}\"")
+  endif()
+  list(APPEND allowed "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  if(CMAKE_MATCH_1 STREQUAL "pluginsdk.dll")
+    list(APPEND table_sdk "${CMAKE_MATCH_2}")
   endif()
 endforeach()
-foreach(required IN ITEMS pluginsdk.dll user32.dll vcruntime140.dll)
-  if(NOT required IN_LIST dlls)
-    message(FATAL_ERROR "the module should import ${required}; it imports: ${dlls}")
+foreach(import IN LISTS imports)
+  if(NOT import IN_LIST allowed)
+    message(FATAL_ERROR "the module imports ${import}, which ${IMPORTS} lacks: look up which "
+                        "Windows and which Visual C++ redistributable have it, then add it")
   endif()
 endforeach()
+list(SORT sdk_imports)
+list(SORT table_sdk)
+if(NOT sdk_imports STREQUAL table_sdk)
+  message(FATAL_ERROR "the module should import from pluginsdk.dll exactly the table's functions:\n"
+                      "table: ${table_sdk}\nmodule: ${sdk_imports}")
+endif()
+
+# Windows moves every DLL (ASLR): it needs its relocations, and its load
+# configuration names the cookie the loader seeds.
+if(listing MATCHES "IMAGE_FILE_RELOCS_STRIPPED" OR NOT listing MATCHES "BaseReloc \\[\n *Entry {")
+  message(FATAL_ERROR "the module has no relocations, so Windows cannot move it")
+endif()
+if(NOT listing MATCHES "LoadConfig \\[\n *Size: 0x140\n" OR
+   NOT listing MATCHES "\n *SecurityCookie: 0x[0-9A-F]*[1-9A-F][0-9A-F]*\n")
+  message(FATAL_ERROR "the module has no load configuration naming its stack cookie")
+endif()
 
 foreach(flag IN ITEMS IMAGE_FILE_MACHINE_AMD64 IMAGE_FILE_DLL IMAGE_FILE_EXECUTABLE_IMAGE
                       IMAGE_DLL_CHARACTERISTICS_DYNAMIC_BASE
@@ -81,10 +110,23 @@ execute_process(COMMAND ${READOBJ} --coff-exports ${SDK_LIBRARY}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${READOBJ} could not read ${SDK_LIBRARY}")
 endif()
-file(STRINGS ${SDK_IMPORTS} expected)
-foreach(name IN LISTS expected)
+foreach(name IN LISTS table_sdk)
   string(FIND "${listing}" "Name: ${name}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${SDK_LIBRARY} does not export ${name}")
   endif()
 endforeach()
+
+# Wine's DLLs export functions of its own (kernel32's wine_get_unix_file_name,
+# say) that no Windows has: the import libraries leave them out, so that a
+# call of one cannot link.
+file(GLOB libraries ${LIBRARIES}/*.def)
+foreach(definition IN LISTS libraries)
+  file(STRINGS ${definition} wine_only REGEX "^ *_*wine_")
+  if(wine_only)
+    message(FATAL_ERROR "${definition} exports what only Wine has: ${wine_only}")
+  endif()
+endforeach()
+if(NOT libraries)
+  message(FATAL_ERROR "no import library definitions in ${LIBRARIES}")
+endif()

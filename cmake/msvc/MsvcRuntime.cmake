@@ -36,6 +36,10 @@ include_directories(SYSTEM ${KESTAV_MSVC_STL_DIR}/stl/inc)
 # The STL's vectorised algorithms are separately compiled assembly-level
 # code that does not build with clang-cl; the header versions serve.
 add_compile_definitions(_USE_STD_VECTOR_ALGORITHMS=0)
+# These headers are newer than many players' msvcp140.dll: std::mutex's
+# constexpr constructor would crash with one older than 14.40, and this
+# keeps the one that works with every 14.x.
+add_compile_definitions(_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
 # No default-library names in the objects: every binary names what it links.
 # No time stamps, and the source folder mapped away, so that two builds of
 # one commit are byte-identical and carry no path of the machine that built
@@ -49,7 +53,8 @@ find_program(KESTAV_READOBJ NAMES llvm-readobj${KESTAV_LLVM_SUFFIX} REQUIRED)
 find_program(KESTAV_DLLTOOL NAMES llvm-dlltool${KESTAV_LLVM_SUFFIX} REQUIRED)
 file(MAKE_DIRECTORY ${KESTAV_MSVC_LIBRARIES})
 
-# LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL.
+# LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL
+# but Wine's own (wine_* and __wine_*), which no Windows has.
 function(kestav_import_library library dll)
   set(path ${wine_dlls}/${dll})
   if(NOT EXISTS ${path})
@@ -64,7 +69,7 @@ function(kestav_import_library library dll)
   set(definition "LIBRARY ${dll}\nEXPORTS\n")
   foreach(name IN LISTS names)
     string(REGEX REPLACE "^\n *Name: " "" name "${name}")
-    if(NOT name IN_LIST ARGN)
+    if(NOT name IN_LIST ARGN AND NOT name MATCHES "^_*wine_")
       string(APPEND definition "  ${name}\n")
     endif()
   endforeach()

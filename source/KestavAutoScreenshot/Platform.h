@@ -2,6 +2,12 @@
 // Windows, the stand-in declarations with the same names elsewhere.
 #pragma once
 
+#if defined(_MSC_VER) && !defined(_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
+// Newer STL headers give std::mutex a constexpr constructor that crashes with
+// an msvcp140.dll older than 14.40, which players may have.
+#error "build the plug-in with _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR defined"
+#endif
+
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX

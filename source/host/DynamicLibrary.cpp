@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #if defined(_WIN32)
@@ -38,10 +39,44 @@ std::string lastErrorText(const std::filesystem::path& path) {
   }
   return message;
 }
+
+// The address a DLL asks to be loaded at and the size of its image, from
+// its file's headers; nothing when the file does not say.
+struct PreferredPlace {
+  std::uintptr_t base = 0;
+  std::size_t size = 0;
+};
+PreferredPlace preferredPlace(const std::filesystem::path& path) {
+  PreferredPlace place;
+  std::ifstream file(path, std::ios::binary);
+  IMAGE_DOS_HEADER dos{};
+  IMAGE_NT_HEADERS64 nt{};
+  if (!file.read(reinterpret_cast<char*>(&dos), sizeof dos) || dos.e_magic != IMAGE_DOS_SIGNATURE ||
+      !file.seekg(dos.e_lfanew) || !file.read(reinterpret_cast<char*>(&nt), sizeof nt) ||
+      nt.Signature != IMAGE_NT_SIGNATURE ||
+      nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) {
+    return place;
+  }
+  place.base = static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
+  place.size = nt.OptionalHeader.SizeOfImage;
+  return place;
+}
 }  // namespace
 
 DynamicLibrary::DynamicLibrary(const std::filesystem::path& path) {
+  // Windows' ASLR loads every DLL away from the base it asks for, so every
+  // absolute address in it is patched from its relocations. The host does
+  // the same on purpose, by holding that place while the DLL loads: a
+  // module whose relocations are wrong or missing fails here as in the
+  // game, and a loader that would leave it in place cannot hide that.
+  const PreferredPlace place = preferredPlace(path);
+  void* const held = place.size == 0 ? nullptr
+                                     : VirtualAlloc(reinterpret_cast<void*>(place.base), place.size,
+                                                    MEM_RESERVE, PAGE_NOACCESS);
   HMODULE module = LoadLibraryW(path.c_str());
+  const DWORD loadError = GetLastError();
+  if (held != nullptr) VirtualFree(held, 0, MEM_RELEASE);
+  SetLastError(loadError);
   if (module == nullptr) throw std::runtime_error(lastErrorText(path));
   handle_ = reinterpret_cast<void*>(module);
   // The loaded image's headers, as the system mapped them: the headers

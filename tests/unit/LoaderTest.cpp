@@ -21,6 +21,7 @@
 
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
+#include "Platform.h"
 #include "PluginLoader.h"
 
 namespace kestav::test {
@@ -289,6 +290,31 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
     EXPECT_TRUE(session.variables().empty());
   }
 }
+
+#if defined(_WIN32)
+// As Windows' ASLR would, the host loads the game's DLL away from the base it
+// asks for, whether or not that place is free, so its relocations are used.
+TEST(Loader, TheModuleRunsAwayFromItsPreferredBase) {
+  std::ifstream in(KESTAV_MODULE_PATH, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 4096U);
+  const auto preferred = field<std::uint64_t>(bytes, optionalHeader(bytes) + 24);
+  const auto size = field<std::uint32_t>(bytes, optionalHeader(bytes) + 56);
+  // Nothing else holds that place in this process.
+  MEMORY_BASIC_INFORMATION place{};
+  ASSERT_NE(VirtualQuery(reinterpret_cast<void*>(preferred), &place, sizeof place), 0U);
+  EXPECT_EQ(place.State, static_cast<DWORD>(MEM_FREE));
+
+  sdk::HostSession session;
+  host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+  const auto entry = reinterpret_cast<std::uintptr_t>(plugin.module().symbol("getPlugin"));
+  ASSERT_NE(entry, 0U);
+  EXPECT_FALSE(entry >= preferred && entry < preferred + size)
+      << "loaded at its preferred base " << std::hex << preferred;
+  // And it works there: its settings are registered.
+  EXPECT_NE(session.findVariable("screenshot_delay"), nullptr);
+}
+#endif
 
 #if !defined(_WIN32)
 // The checks' edges, on changed copies of the real module that are only

@@ -5,8 +5,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -14,7 +18,11 @@
 #include <typeinfo>
 #include <vector>
 
-extern "C" std::uintptr_t __security_cookie;
+extern "C" {
+extern std::uintptr_t __security_cookie;
+extern std::uintptr_t __security_cookie_complement;
+void __cdecl __security_check_cookie(std::uintptr_t cookie);
+}
 
 namespace {
 
@@ -24,8 +32,77 @@ constexpr std::uintptr_t kUnseededCookie = 0x00002B992DDFA232ULL;
 TEST(MsvcRuntime, StackCookieIsSeededAtStartUp) {
   EXPECT_NE(__security_cookie, kUnseededCookie);
   EXPECT_NE(__security_cookie, 0U);
-  // The top 16 bits stay clear, as in Microsoft's.
-  EXPECT_EQ(__security_cookie >> 48, 0U);
+  EXPECT_EQ(__security_cookie_complement, ~__security_cookie);
+}
+
+// A frame whose cookie does not match ends the process as Windows reports a
+// stack buffer overrun, whatever handlers are set.
+TEST(MsvcRuntimeDeathTest, AWrongCookieEndsTheProcess) {
+  EXPECT_EXIT(__security_check_cookie(__security_cookie ^ 1U),
+              ::testing::ExitedWithCode(static_cast<int>(0xC0000409)), "");
+}
+
+// What a fixture DLL counted in the process's environment.
+long counted(const wchar_t* name) {
+  wchar_t text[16] = L"0";
+  GetEnvironmentVariableW(name, text, 16);
+  return std::wcstol(text, nullptr, 10);
+}
+
+// A DLL's start-up that fails, fails as Microsoft's: LoadLibrary fails with
+// ERROR_DLL_INIT_FAILED, DllMain runs only for a module whose initialisers
+// ran (and then hears one detach), and every static made is destroyed once.
+TEST(MsvcRuntime, AFailedStartFailsAsMicrosoftsAndUndoesEverythingOnce) {
+  struct Case {
+    const wchar_t* dll;
+    bool loads;
+    long constructed, destroyed, attached, detached;
+  };
+  const Case kCases[] = {
+      {L"FixtureInitialiserFails.dll", false, 0, 0, 0, 0},
+      {L"FixtureDllMainRefuses.dll", false, 1, 1, 1, 1},
+      {L"FixtureAttaches.dll", true, 1, 1, 1, 1},
+  };
+  const wchar_t* const kCounts[] = {L"KESTAV_FIXTURE_CONSTRUCTED", L"KESTAV_FIXTURE_DESTROYED",
+                                    L"KESTAV_FIXTURE_ATTACHED", L"KESTAV_FIXTURE_DETACHED"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::wstring(c.dll).size());
+    for (const wchar_t* name : kCounts) SetEnvironmentVariableW(name, nullptr);
+    SetLastError(0);
+    const HMODULE module = LoadLibraryW(c.dll);
+    if (c.loads) {
+      ASSERT_NE(module, nullptr) << GetLastError();
+      EXPECT_TRUE(FreeLibrary(module));
+    } else {
+      EXPECT_EQ(module, nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    }
+    EXPECT_EQ(counted(kCounts[0]), c.constructed);
+    EXPECT_EQ(counted(kCounts[1]), c.destroyed);
+    EXPECT_EQ(counted(kCounts[2]), c.attached);
+    EXPECT_EQ(counted(kCounts[3]), c.detached);
+  }
+}
+
+// The image's load configuration names the cookie, so the loader seeds it
+// before the DLL's entry point runs; the runtime then keeps that value and
+// sets its complement.
+TEST(MsvcRuntime, TheLoaderSeedsADllsCookieBeforeItsEntryPoint) {
+  const HMODULE module = LoadLibraryW(L"FixtureAttaches.dll");
+  ASSERT_NE(module, nullptr) << GetLastError();
+  using Read = std::uintptr_t (*)();
+  const auto read = [module](const char* name) {
+    const auto function =
+        reinterpret_cast<Read>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return function == nullptr ? std::uintptr_t{0} : function();
+  };
+  const std::uintptr_t atEntry = read("fixtureCookieAtEntry");
+  const std::uintptr_t cookie = read("fixtureCookie");
+  EXPECT_NE(atEntry, kUnseededCookie);
+  EXPECT_NE(atEntry, 0U);
+  EXPECT_EQ(cookie, atEntry);
+  EXPECT_EQ(read("fixtureCookieComplement"), ~cookie);
+  EXPECT_TRUE(FreeLibrary(module));
 }
 
 std::atomic<int> initialisations{0};
@@ -53,6 +130,121 @@ TEST(MsvcRuntime, FunctionLocalStaticsInitialiseOnceAcrossThreads) {
   }
   EXPECT_EQ(initialisations.load(), 1);
   EXPECT_EQ(sum.load(), 8 * 7);
+}
+
+// A static whose initialiser throws is not done: the next call tries again
+// (and does not wait for ever on a guard left taken).
+int attempts = 0;
+int failsTheFirstTime() {
+  if (++attempts == 1) throw std::runtime_error("not yet");
+  return 5;
+}
+int retriedValue() {
+  static const int value = failsTheFirstTime();
+  return value;
+}
+
+TEST(MsvcRuntime, AStaticWhoseInitialiserThrowsIsInitialisedByTheNextCall) {
+  EXPECT_THROW(retriedValue(), std::runtime_error);
+  EXPECT_EQ(retriedValue(), 5);
+  EXPECT_EQ(attempts, 2);
+}
+
+// A thread waiting for one static is woken when another is done: it must
+// wait on until its own is.
+std::atomic<bool> slowStarted{false};
+int slowValue() {
+  static const int value = [] {
+    slowStarted = true;
+    Sleep(300);
+    return 7;
+  }();
+  return value;
+}
+int quickValue() {
+  static const int value = [] { return 3; }();
+  return value;
+}
+
+TEST(MsvcRuntime, AThreadWaitsForItsOwnStaticNotAnothers) {
+  std::thread first([] { slowValue(); });
+  while (!slowStarted) Sleep(1);
+  int seenBySecond = 0;
+  std::thread second([&seenBySecond] { seenBySecond = slowValue(); });
+  Sleep(50);  // the second now waits for slowValue's initialiser
+  EXPECT_EQ(quickValue(), 3);
+  second.join();
+  first.join();
+  EXPECT_EQ(seenBySecond, 7);
+}
+
+// atexit and _onexit say they succeeded. Called as the compiler calls them,
+// not through the headers' import declarations.
+extern "C" int __cdecl runtimeAtexit(void(__cdecl*)()) __asm__("atexit");
+extern "C" _onexit_t __cdecl runtimeOnexit(_onexit_t) __asm__("_onexit");
+void __cdecl atExit() {}
+int __cdecl onExit() { return 0; }
+
+TEST(MsvcRuntime, ExitRegistrationsReportSuccess) {
+  EXPECT_EQ(runtimeAtexit(atExit), 0);
+  EXPECT_EQ(runtimeOnexit(onExit), &onExit);
+}
+
+// vcruntime140 keeps type_info's names in an interlocked list headed by this
+// node, which must be 16-byte aligned.
+TEST(MsvcRuntime, TheTypeNameListsHeadIsAligned) {
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&__type_info_root_node) % 16, 0U);
+}
+
+// An unnotified timed wait lasts at least its time, by the steady clock.
+TEST(MsvcRuntime, ATimedWaitLastsItsTime) {
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::unique_lock<std::mutex> lock(mutex);
+  const auto start = std::chrono::steady_clock::now();
+  const auto waitFor = std::chrono::milliseconds(1500);
+  while (condition.wait_for(lock, waitFor - (std::chrono::steady_clock::now() - start)) !=
+         std::cv_status::timeout) {
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, waitFor);
+}
+
+// A frame of 256 KiB on a new thread: the stack probe touches every page in
+// order, so the guard page grows the stack. (Wine commits a thread's whole
+// stack, so there a skipped page would go unnoticed; Windows faults.)
+__declspec(noinline) int largeFrame() {
+  volatile char bytes[256 * 1024];
+  bytes[0] = 1;
+  bytes[sizeof bytes - 1] = 2;
+  return bytes[0] + bytes[sizeof bytes - 1];
+}
+
+TEST(MsvcRuntime, ALargeFrameOnANewThreadProbesEveryPage) {
+  int result = 0;
+  std::thread([&result] { result = largeFrame(); }).join();
+  EXPECT_EQ(result, 3);
+}
+
+// The STL's mutex as a player's runtime has it: locked and unlocked through
+// msvcp140.dll, not constructed in place by newer headers.
+TEST(MsvcRuntime, AMutexWorksWithTheRedistributablesOwn) {
+#if !defined(_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
+  FAIL() << "built without _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR";
+#endif
+  std::mutex mutex;
+  int shared = 0;
+  std::thread other([&] {
+    for (int i = 0; i < 1000; ++i) {
+      const std::lock_guard<std::mutex> hold(mutex);
+      ++shared;
+    }
+  });
+  for (int i = 0; i < 1000; ++i) {
+    const std::lock_guard<std::mutex> hold(mutex);
+    ++shared;
+  }
+  other.join();
+  EXPECT_EQ(shared, 2000);
 }
 
 thread_local int perThread = 1;

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks that a game DLL imports only functions that the table of what the
+# game's DLL may import lists, by DLL: Wine's import libraries also export
+# what only Wine, or only a newer Windows or redistributable, has, and such a
+# call would fail to load on a player's Windows (error 127).
+#   check-dll-imports.sh DLL [TABLE]
+#     TABLE  default: cmake/game-dll-imports.txt beside this script
+# Prints the DLL's imports ("dll function", one a line); says on standard
+# error, and fails, for each one the table lacks.
+set -euo pipefail
+if (($# < 1 || $# > 2)); then
+  echo "usage: check-dll-imports.sh DLL [TABLE]" >&2
+  exit 2
+fi
+dll="$1"
+table="${2:-$(dirname -- "${BASH_SOURCE[0]}")/../cmake/game-dll-imports.txt}"
+readobj=llvm-readobj-22
+[[ -f "$dll" ]] || { echo "check-dll-imports: error: no DLL at $dll" >&2; exit 1; }
+[[ -f "$table" ]] || { echo "check-dll-imports: error: no table at $table" >&2; exit 1; }
+listing="$("$readobj" --coff-imports -- "$dll")" ||
+  { echo "check-dll-imports: error: $readobj cannot read $dll" >&2; exit 1; }
+imports="$(awk '/^ *Name:/ { dll = tolower($2) } /^ *Symbol:/ { print dll, $2 }' <<<"$listing" | sort -u)"
+[[ -n "$imports" ]] || { echo "check-dll-imports: error: $dll imports nothing" >&2; exit 1; }
+printf '%s\n' "$imports"
+unlisted="$(grep -v '^#' -- "$table" | awk 'NF { print $1, $2 }' | sort -u | comm -23 <(printf '%s\n' "$imports") -)"
+if [[ -n "$unlisted" ]]; then
+  while IFS= read -r import; do
+    echo "check-dll-imports: error: $dll imports $import, which $table does not list" >&2
+  done <<<"$unlisted"
+  exit 1
+fi
