@@ -16,8 +16,10 @@ dll="$1"
 table="${2:-$(dirname -- "${BASH_SOURCE[0]}")/../cmake/game-dll-imports.txt}"
 readobj=llvm-readobj-22
 [[ -f "$dll" ]] || { echo "check-dll-imports: error: no DLL at $dll" >&2; exit 1; }
+# A full path: the reader takes no "--", and a name may begin with "-".
+dll="$(realpath -e -- "$dll")"
 [[ -f "$table" ]] || { echo "check-dll-imports: error: no table at $table" >&2; exit 1; }
-listing="$("$readobj" --coff-imports -- "$dll")" ||
+listing="$("$readobj" --coff-imports "$dll")" ||
   { echo "check-dll-imports: error: $readobj cannot read $dll" >&2; exit 1; }
 imports="$(awk '/^ *Name:/ { dll = tolower($2) } /^ *Symbol:/ { print dll, $2 }' <<<"$listing" | sort -u)"
 [[ -n "$imports" ]] || { echo "check-dll-imports: error: $dll imports nothing" >&2; exit 1; }
