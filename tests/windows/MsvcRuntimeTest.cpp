@@ -3,6 +3,8 @@
 // is wrong.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <atomic>
 #include <chrono>
@@ -245,6 +247,71 @@ TEST(MsvcRuntime, AMutexWorksWithTheRedistributablesOwn) {
   }
   other.join();
   EXPECT_EQ(shared, 2000);
+}
+
+// The memory the process has committed for itself, in bytes.
+std::size_t committedBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+             ? counters.PagefileUsage
+             : 0;
+}
+
+// Every aligned new and the deletes that may free its block: each block goes
+// back where it came from (sent to free, it would stay: 64 MiB in all).
+constexpr std::size_t kBlock = 1024;
+constexpr std::align_val_t kAlignment{64};
+TEST(MsvcRuntime, EveryAlignedDeleteReturnsItsBlock) {
+  struct Pair {
+    const char* what;
+    void* (*make)();
+    void (*drop)(void*);
+  };
+  const Pair kPairs[] = {
+      {"new, delete", [] { return operator new(kBlock, kAlignment); },
+       [](void* block) { operator delete(block, kAlignment); }},
+      {"new, sized delete", [] { return operator new(kBlock, kAlignment); },
+       [](void* block) { operator delete(block, kBlock, kAlignment); }},
+      {"new[], delete[]", [] { return operator new[](kBlock, kAlignment); },
+       [](void* block) { operator delete[](block, kAlignment); }},
+      {"new[], sized delete[]", [] { return operator new[](kBlock, kAlignment); },
+       [](void* block) { operator delete[](block, kBlock, kAlignment); }},
+      {"nothrow new, nothrow delete", [] { return operator new(kBlock, kAlignment, std::nothrow); },
+       [](void* block) { operator delete(block, kAlignment, std::nothrow); }},
+      {"nothrow new[], nothrow delete[]",
+       [] { return operator new[](kBlock, kAlignment, std::nothrow); },
+       [](void* block) { operator delete[](block, kAlignment, std::nothrow); }},
+  };
+  for (const Pair& pair : kPairs) {
+    SCOPED_TRACE(pair.what);
+    const std::size_t before = committedBytes();
+    ASSERT_NE(before, 0U);
+    for (int round = 0; round < 65536; ++round) {
+      auto* const block = static_cast<char*>(pair.make());
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0U);
+      block[0] = 1;
+      block[kBlock - 1] = 1;
+      pair.drop(block);
+    }
+    EXPECT_LT(committedBytes(), before + (std::size_t{16} << 20));
+  }
+}
+
+// A DLL's unload frees the names that type_info::name undecorated for it:
+// loaded again and again, a DLL that names a thousand types leaves nothing.
+TEST(MsvcRuntime, ADllsTypeNamesGoWithIt) {
+  const auto loadAndUnload = [] {
+    const HMODULE module = LoadLibraryW(L"FixtureNamesTypes.dll");
+    ASSERT_NE(module, nullptr) << GetLastError();
+    FreeLibrary(module);
+  };
+  loadAndUnload();  // the loader's own first-time costs
+  const std::size_t before = committedBytes();
+  for (int round = 0; round < 200; ++round) loadAndUnload();
+  // Each load's names take some 70 KiB: kept, 200 loads would hold 14 MiB.
+  EXPECT_LT(committedBytes(), before + (std::size_t{4} << 20));
 }
 
 thread_local int perThread = 1;
