@@ -31,22 +31,51 @@ function(kestav_game_sdk folder)
   set(KESTAV_GAME_SDK "${sdk}" PARENT_SCOPE)
 endfunction()
 
+enable_language(RC)
+
 function(kestav_add_game_module)
-  add_library(KestavAutoScreenshot MODULE ${ARGN})
+  # The version resource: the numbers from the one version, in Version.h.
+  set(resource ${PROJECT_SOURCE_DIR}/source/KestavAutoScreenshot/KestavAutoScreenshot.rc)
+  set(patch 0)
+  if(NOT "${PROJECT_VERSION_PATCH}" STREQUAL "")
+    set(patch ${PROJECT_VERSION_PATCH})
+  endif()
+  set_source_files_properties(${resource} PROPERTIES COMPILE_DEFINITIONS
+    "KESTAV_VERSION_NUMBERS=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${patch},0")
+  add_library(KestavAutoScreenshot MODULE ${ARGN} ${resource})
   target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # The SDK's own warnings are not ours to fix.
   target_include_directories(KestavAutoScreenshot SYSTEM PRIVATE "${KESTAV_GAME_SDK}/include")
-  target_link_libraries(KestavAutoScreenshot PRIVATE "${KESTAV_GAME_SDK}/lib/pluginsdk.lib" user32)
+  # The SDK's import library from a copy at one place in the build folder:
+  # the symbols name each library by its path, which is then the same
+  # wherever the SDK lies.
+  configure_file("${KESTAV_GAME_SDK}/lib/pluginsdk.lib" ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib
+                 COPYONLY)
+  target_link_libraries(KestavAutoScreenshot PRIVATE ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib)
+  if(TARGET kestav_msvc_runtime)
+    target_link_libraries(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_LIBRARIES}/user32.lib)
+  else()
+    target_link_libraries(KestavAutoScreenshot PRIVATE user32)
+  endif()
   # A std::mutex that works with every 14.x msvcp140.dll players may have,
   # not only 14.40 and later.
   target_compile_definitions(KestavAutoScreenshot PRIVATE _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
   target_compile_options(KestavAutoScreenshot PRIVATE
-    /W4      # the high warning level
-    /utf-8   # sources and texts are UTF-8
-    /EHsc)   # standard C++ exceptions
+    $<$<COMPILE_LANGUAGE:CXX>:/W4>     # the high warning level
+    $<$<COMPILE_LANGUAGE:CXX>:/utf-8>  # sources and texts are UTF-8
+    $<$<COMPILE_LANGUAGE:CXX>:/EHsc>)  # standard C++ exceptions
   if(KESTAV_WARNINGS_AS_ERRORS)
-    target_compile_options(KestavAutoScreenshot PRIVATE /WX)
+    target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/WX>)
   endif()
+  # Symbols for crash reports: a PDB beside the DLL (shipped apart from it),
+  # which the DLL names without a folder, so that no path of the machine
+  # that built it is in it and two builds of one commit stay byte-identical.
+  # /DEBUG would turn off the linker's removal and folding of unused code:
+  # they stay on, so the code is that of a build without symbols.
+  target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/Z7>)
+  target_link_options(KestavAutoScreenshot PRIVATE
+    /DEBUG /OPT:REF /OPT:ICF /PDBALTPATH:KestavAutoScreenshot.pdb)
+  set_target_properties(KestavAutoScreenshot PROPERTIES PDB_NAME KestavAutoScreenshot)
   set_target_properties(KestavAutoScreenshot PROPERTIES
     PREFIX "" CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
   if(TARGET kestav_msvc_runtime)
@@ -56,6 +85,17 @@ function(kestav_add_game_module)
     include(${PROJECT_SOURCE_DIR}/cmake/msvc/CaseInsensitiveOverlay.cmake)
     set(overlay ${CMAKE_CURRENT_BINARY_DIR}/platform-sdk-overlay.yaml)
     kestav_case_insensitive_overlay("${KESTAV_GAME_SDK}/include" ${overlay})
-    target_compile_options(KestavAutoScreenshot PRIVATE /clang:-ivfsoverlay /clang:${overlay})
+    target_compile_options(KestavAutoScreenshot PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:/clang:-ivfsoverlay> $<$<COMPILE_LANGUAGE:CXX>:/clang:${overlay}>)
+    # The symbols hold no path of this machine, so the PDB, and the DLL whose
+    # build id is the PDB's hash, are the same from any folder: no command
+    # line or working folder in them, the STL's and the SDK's folders under
+    # fixed names, and relative paths made absolute against a fixed folder.
+    foreach(option IN ITEMS -gno-codeview-command-line -fdebug-compilation-dir=.
+                            "-ffile-prefix-map=${KESTAV_MSVC_STL_DIR}=msvc-stl"
+                            "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk")
+      target_compile_options(KestavAutoScreenshot PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:/clang:${option}>")
+    endforeach()
+    target_link_options(KestavAutoScreenshot PRIVATE "/PDBSOURCEPATH:C:\\kestav")
   endif()
 endfunction()

@@ -70,14 +70,23 @@ echo "$zip:"
 echo "$listing"
 expected=$'plugins/KestavAutoScreenshot.dll\nplugins/settings/kestavautoscreenshot.set'
 [[ "$listing" == "$expected" ]] || { printf "the game's zip should hold exactly:\n%s\n" "$expected" >&2; exit 1; }
+# Its symbols, beside it.
+symbols="${zip%.zip}-symbols.zip"
+[[ "$(cmake -E tar tf "$symbols")" == "KestavAutoScreenshot.pdb" ]] ||
+  { echo "$symbols should hold exactly KestavAutoScreenshot.pdb" >&2; exit 1; }
 
 echo "== Windows build in the game's ABI, its tests under Wine against the game's DLL, and the kit"
 cmake --build --preset windows -j"$jobs" >/dev/null
-# The DLL the Windows tests load is the one in the players' zip, byte for byte.
+# The DLL the Windows tests load is the one in the players' zip, with its
+# symbols. The Windows build's own is the same but for its build id (the
+# linker records its command line, with the build folder's paths, in the
+# symbols, and the build id is their hash): checked, then the zip's is used.
 unpacked="$(mktemp -d)"
-(cd "$unpacked" && cmake -E tar xf "$zip")
-cmp "$unpacked/plugins/KestavAutoScreenshot.dll" build/windows/bin/KestavAutoScreenshot.dll ||
-  { echo "the tested DLL differs from the game's zip" >&2; exit 1; }
+(cd "$unpacked" && cmake -E tar xf "$zip" && cmake -E tar xf "$symbols")
+bash scripts/same-dll-but-build-id.sh "$unpacked/plugins/KestavAutoScreenshot.dll" \
+  build/windows/bin/KestavAutoScreenshot.dll ||
+  { echo "the Windows build's DLL differs from the game's zip beyond its build id" >&2; exit 1; }
+cp -- "$unpacked/plugins/KestavAutoScreenshot.dll" "$unpacked/KestavAutoScreenshot.pdb" build/windows/bin/
 rm -rf "$unpacked"
 # The windows test preset runs a failed test once more: Wine now and then
 # fails to start a process while the previous one's server winds down (a

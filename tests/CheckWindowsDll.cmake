@@ -11,11 +11,13 @@
 #   -DREADOBJ=llvm-readobj -DMODULE=path -DSDK_LIBRARY=path to pluginsdk.dll
 #   -DEXPORTS=file (one name a line) -DIMPORTS=the import table
 #   -DLIBRARIES=the toolchain's import libraries' folder
+#   -DPDBUTIL=llvm-pdbutil -DPDB=the DLL's symbols: the DLL names them without
+#   a folder, and they hold the plug-in's own functions
 
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${READOBJ} --file-headers --coff-exports --coff-imports
-                        --coff-load-config --coff-basereloc ${MODULE}
+                        --coff-load-config --coff-basereloc --coff-debug-directory ${MODULE}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${READOBJ} could not read ${MODULE}")
@@ -95,6 +97,10 @@ if(NOT listing MATCHES "LoadConfig \\[\n *Size: 0x140\n" OR
    NOT listing MATCHES "\n *SecurityCookie: 0x[0-9A-F]*[1-9A-F][0-9A-F]*\n")
   message(FATAL_ERROR "the module has no load configuration naming its stack cookie")
 endif()
+# Its symbols are named without a folder: no path of the machine that built it.
+if(NOT listing MATCHES "\n *PDBFileName: KestavAutoScreenshot\\.pdb\n")
+  message(FATAL_ERROR "the module does not name its symbols as KestavAutoScreenshot.pdb")
+endif()
 
 foreach(flag IN ITEMS IMAGE_FILE_MACHINE_AMD64 IMAGE_FILE_DLL IMAGE_FILE_EXECUTABLE_IMAGE
                       IMAGE_DLL_CHARACTERISTICS_DYNAMIC_BASE
@@ -130,3 +136,20 @@ endforeach()
 if(NOT libraries)
   message(FATAL_ERROR "no import library definitions in ${LIBRARIES}")
 endif()
+
+# The symbols: named by the DLL without a folder (no path of the machine that
+# built it), and holding the plug-in's own functions.
+if(NOT PDBUTIL)
+  message(FATAL_ERROR "llvm-pdbutil is missing (Debian: llvm-22)")
+endif()
+execute_process(COMMAND ${PDBUTIL} dump --symbols ${PDB}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PDBUTIL} could not read ${PDB}")
+endif()
+foreach(function IN ITEMS KestavAutoScreenshot::onLoad KestavAutoScreenshot::onMatchWinnerSet
+                          KestavAutoScreenshot::sendScreenshotKeys)
+  if(NOT symbols MATCHES "S_[GL]PROC32 [^\n]*`${function}`")
+    message(FATAL_ERROR "${PDB} has no symbol for ${function}")
+  endif()
+endforeach()

@@ -44,13 +44,16 @@ add_compile_definitions(_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
 # No time stamps, and the source folder mapped away, so that two builds of
 # one commit are byte-identical and carry no path of the machine that built
 # them.
-add_compile_options(/Zl /Brepro "/clang:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+# (Compiler options: the resource compiler takes none of them.)
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:/Zl> $<$<COMPILE_LANGUAGE:C,CXX>:/Brepro>
+                    "$<$<COMPILE_LANGUAGE:C,CXX>:/clang:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>")
 
 # --- Import libraries, from the export tables of Wine's builtin DLLs ---------
 set(KESTAV_MSVC_LIBRARIES ${PROJECT_BINARY_DIR}/msvc-lib)
 set(wine_dlls /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
 find_program(KESTAV_READOBJ NAMES llvm-readobj${KESTAV_LLVM_SUFFIX} REQUIRED)
 find_program(KESTAV_DLLTOOL NAMES llvm-dlltool${KESTAV_LLVM_SUFFIX} REQUIRED)
+find_program(KESTAV_PDBUTIL NAMES llvm-pdbutil${KESTAV_LLVM_SUFFIX})
 file(MAKE_DIRECTORY ${KESTAV_MSVC_LIBRARIES})
 
 # LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL
@@ -86,6 +89,7 @@ kestav_import_library(vcruntime vcruntime140.dll)
 kestav_import_library(ucrt ucrtbase.dll)
 kestav_import_library(msvcprt msvcp140.dll)
 kestav_import_library(user32 user32.dll)
+kestav_import_library(version version.dll)
 # Windows' kernel32 has no __chkstk; the runtime's static part brings it.
 kestav_import_library(kernel32 kernel32.dll __chkstk)
 

@@ -22,6 +22,10 @@
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
 #include "Platform.h"
+#include "Version.h"
+#if defined(_WIN32)
+#include <winver.h>
+#endif
 #include "PluginLoader.h"
 
 namespace kestav::test {
@@ -313,6 +317,42 @@ TEST(Loader, TheModuleRunsAwayFromItsPreferredBase) {
       << "loaded at its preferred base " << std::hex << preferred;
   // And it works there: its settings are registered.
   EXPECT_NE(session.findVariable("screenshot_delay"), nullptr);
+}
+
+// Windows shows the DLL's version resource in its properties, and crash
+// reports carry it: the plug-in's name and version, as Version.h has them.
+TEST(Loader, TheDllCarriesItsNameAndVersion) {
+  const std::wstring path = std::filesystem::path(KESTAV_MODULE_PATH).wstring();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0U) << GetLastError();
+  std::vector<char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+  const auto text = [&block](const wchar_t* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || length == 0)
+      return std::string();
+    std::string narrow;
+    for (const wchar_t* at = static_cast<const wchar_t*>(value); *at != 0; ++at) {
+      narrow.push_back(static_cast<char>(*at));
+    }
+    return narrow;
+  };
+  EXPECT_EQ(text(L"FileVersion"), KESTAV_AUTOSCREENSHOT_VERSION);
+  EXPECT_EQ(text(L"ProductVersion"), KESTAV_AUTOSCREENSHOT_VERSION);
+  EXPECT_EQ(text(L"FileDescription"), KESTAV_AUTOSCREENSHOT_NAME);
+  EXPECT_EQ(text(L"OriginalFilename"), "KestavAutoScreenshot.dll");
+  void* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &fixed, &length));
+  ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+  EXPECT_EQ(info->dwSignature, 0xFEEF04BDU);
+  const std::string numbers = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(info->dwFileVersionMS));
+  EXPECT_EQ(numbers, KESTAV_AUTOSCREENSHOT_VERSION);
 }
 #endif
 
