@@ -299,7 +299,7 @@ void Console::keyboardCommand(std::string_view arguments) {
 
 void Console::realtimeCommand(std::string_view arguments) {
   if (arguments != "on" && arguments != "off") throw CommandError(usage("realtime"));
-  runtime_.setRealTime(arguments == "on");
+  check(runtime_.setRealTime(arguments == "on"));
   line() << "real time: " << arguments << '\n';
 }
 

@@ -85,8 +85,17 @@ class Runtime final : private sdk::HostObserver {
   // machine's clock too, so that other programs see what happens in between
   // (a key held down, a file saved).
   Result wait(double seconds);
-  void setRealTime(bool realTime) noexcept { realTime_ = realTime; }
+  // Fails, changing nothing, when real time is asked for where it is not
+  // allowed.
+  Result setRealTime(bool realTime) {
+    if (realTime && !realTimeAllowed_) return Result::failed("real time is off in this run");
+    realTime_ = realTime;
+    return {};
+  }
   [[nodiscard]] bool realTime() const noexcept { return realTime_; }
+  // Whether `setRealTime(true)` may be asked: not where time must never
+  // pass on the machine's clock (a fuzzer, whose inputs would sleep).
+  void allowRealTime(bool allowed) noexcept { realTimeAllowed_ = allowed; }
 
   // A stand-in screenshot tool that hears every key the plug-in sends, or
   // none (nothing).
@@ -118,6 +127,7 @@ class Runtime final : private sdk::HostObserver {
   std::unique_ptr<LoadedPlugin> plugin_;
   LoadFrom loadFrom_ = LoadFrom::privateCopy;
   bool realTime_ = false;
+  bool realTimeAllowed_ = true;
   std::optional<ScreenshotTool> screenshotTool_;
   std::vector<RuntimeObserver*> observers_;
   // The UTC clock is this base plus the session's clock.

@@ -50,6 +50,8 @@ class Harness {
     // loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
     runtime_.loadFrom(kestav::host::LoadFrom::file);
+    // An input that asked for real time would sleep through its waits.
+    runtime_.allowRealTime(false);
   }
 
   void run(const std::uint8_t* data, std::size_t size) {

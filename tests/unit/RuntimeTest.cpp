@@ -80,6 +80,12 @@ TEST(Runtime, AFailedOperationChangesNothing) {
   EXPECT_FALSE(runtime.setZone("Not/AZone").ok());
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
   EXPECT_FALSE(runtime.setKeyboard("fr").ok());
+  // Where real time is not allowed (a fuzzer's run), asking for it fails.
+  runtime.allowRealTime(false);
+  EXPECT_FALSE(runtime.setRealTime(true).ok());
+  EXPECT_FALSE(runtime.realTime());
+  EXPECT_TRUE(runtime.setRealTime(false).ok());
+  runtime.allowRealTime(true);
 
   ASSERT_TRUE(runtime.load().ok());
   EXPECT_FALSE(runtime.load().ok()) << "a second plug-in replaced the first";

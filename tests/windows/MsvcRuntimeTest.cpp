@@ -24,6 +24,7 @@ extern "C" {
 extern std::uintptr_t __security_cookie;
 extern std::uintptr_t __security_cookie_complement;
 void __cdecl __security_check_cookie(std::uintptr_t cookie);
+void __cdecl __security_init_cookie(void);
 }
 
 namespace {
@@ -35,6 +36,32 @@ TEST(MsvcRuntime, StackCookieIsSeededAtStartUp) {
   EXPECT_NE(__security_cookie, kUnseededCookie);
   EXPECT_NE(__security_cookie, 0U);
   EXPECT_EQ(__security_cookie_complement, ~__security_cookie);
+}
+
+// Where no loader seeded it, the runtime's start-up does: from the default
+// value to one of its own, with the complement in step. (The cookie is put
+// back before any frame that stored it returns.)
+struct Seeded {
+  std::uintptr_t cookie;
+  std::uintptr_t complement;
+};
+__declspec(safebuffers) __declspec(noinline) Seeded seedFromTheDefault() {
+  const std::uintptr_t saved = __security_cookie;
+  const std::uintptr_t savedComplement = __security_cookie_complement;
+  __security_cookie = kUnseededCookie;
+  __security_init_cookie();
+  const Seeded seeded{__security_cookie, __security_cookie_complement};
+  __security_cookie = saved;
+  __security_cookie_complement = savedComplement;
+  return seeded;
+}
+
+TEST(MsvcRuntime, StartUpSeedsACookieTheLoaderLeftAlone) {
+  const auto [seeded, complement] = seedFromTheDefault();
+  EXPECT_NE(seeded, kUnseededCookie);
+  EXPECT_NE(seeded, 0U);
+  EXPECT_EQ(seeded >> 48, 0U) << "the top 16 bits stay clear, as in Microsoft's";
+  EXPECT_EQ(complement, ~seeded);
 }
 
 // A frame whose cookie does not match ends the process as Windows reports a
