@@ -182,8 +182,10 @@ TEST(MsvcRuntime, AStaticWhoseInitialiserThrowsIsInitialisedByTheNextCall) {
 // A thread waiting for one static is woken when another is done: it must
 // wait on until its own is.
 std::atomic<bool> slowStarted{false};
+std::atomic<int> slowInitialisations{0};
 int slowValue() {
   static const int value = [] {
+    ++slowInitialisations;
     slowStarted = true;
     Sleep(300);
     return 7;
@@ -191,7 +193,8 @@ int slowValue() {
   return value;
 }
 int quickValue() {
-  static const int value = [] { return 3; }();
+  // Initialised at run time, through the guard (a constant would not be).
+  static const int value = std::atoi("3");
   return value;
 }
 
@@ -205,6 +208,9 @@ TEST(MsvcRuntime, AThreadWaitsForItsOwnStaticNotAnothers) {
   second.join();
   first.join();
   EXPECT_EQ(seenBySecond, 7);
+  // Woken early, the second thread would find the guard taken and start the
+  // initialiser a second time.
+  EXPECT_EQ(slowInitialisations.load(), 1);
 }
 
 // atexit and _onexit say they succeeded. Called as the compiler calls them,
