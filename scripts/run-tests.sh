@@ -8,24 +8,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-dependencies.sh all
 jobs="$(nproc)"
+# Each step's heading says how long the run has taken so far.
+phase() { echo "== $* (at ${SECONDS} s)"; }
 
-echo "== formatting"
+phase "formatting"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-echo "== native build (warnings as errors, clang-tidy) and tests"
+phase "native build (warnings as errors, clang-tidy) and tests"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs" >/dev/null
 ctest --preset ci -j"$jobs"
 
-echo "== instruction counts of the match-end handler (callgrind)"
+phase "instruction counts of the match-end handler (callgrind)"
 bash bench/callgrind.sh build/ci --max-ratio 1.3
 
-echo "== sanitizers"
+phase "sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" >/dev/null
 ctest --preset sanitize -j"$jobs"
 
-echo "== fuzzing, briefly: the capture, console and settings-page fuzzers"
+phase "fuzzing, briefly: the capture, console and settings-page fuzzers"
 bash scripts/fuzz.sh 20 >build/fuzz.log 2>&1 || { tail -n 60 build/fuzz.log; exit 1; }
 grep -E '^(--|Done)' build/fuzz.log
 
@@ -41,7 +43,7 @@ if [[ -z "${KESTAV_MSVC_STL_SOURCE:-}" && -f "$stl_archive" ]]; then
   export KESTAV_MSVC_STL_SOURCE="$PWD/build/msvc-stl/msvc-stl-2a62bf7b"
 fi
 
-echo "== the game's DLL from Linux (clang-cl, MSVC ABI) against the fixture SDK, and its zip"
+phase "the game's DLL from Linux (clang-cl, MSVC ABI) against the fixture SDK, and its zip"
 # Configuring the Windows build assembles the fixture SDK in build/windows.
 cmake --preset windows >/dev/null
 # Built as players build it, from a copy of the repository in a folder whose
@@ -75,7 +77,7 @@ symbols="${zip%.zip}-symbols.zip"
 [[ "$(cmake -E tar tf "$symbols")" == "KestavAutoScreenshot.pdb" ]] ||
   { echo "$symbols should hold exactly KestavAutoScreenshot.pdb" >&2; exit 1; }
 
-echo "== Windows build in the game's ABI, its tests under Wine against the game's DLL, and the kit"
+phase "Windows build in the game's ABI, its tests under Wine against the game's DLL, and the kit"
 cmake --build --preset windows -j"$jobs" >/dev/null
 # The DLL the Windows tests load is the one in the players' zip, with its
 # symbols. The Windows build's own is the same but for its build id (the
@@ -97,3 +99,4 @@ package="$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build/windows
 listing="$(cd build/windows && cpack >/dev/null && cmake -E tar tf "$package.zip")"
 echo "$listing"
 grep -q '/kestavautoscreenshot.set$' <<<"$listing" || { echo "the kit lacks the settings page" >&2; exit 1; }
+phase "done"
