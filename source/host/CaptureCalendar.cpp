@@ -60,17 +60,6 @@ std::int64_t epochSeconds(sys_days day, int hour, int minute = 0) {
   return duration_cast<seconds>((day + hours{hour} + minutes{minute}).time_since_epoch()).count();
 }
 
-struct tm localTime(std::int64_t epoch) {
-  const std::time_t instant = static_cast<std::time_t>(epoch);
-  struct tm local {};
-#if defined(_WIN32)
-  localtime_s(&local, &instant);
-#else
-  localtime_r(&instant, &local);
-#endif
-  return local;
-}
-
 std::string formatLocal(const struct tm& local, const char* format) {
   std::array<char, 64> text{};
   if (std::strftime(text.data(), text.size(), format, &local) == 0) return {};

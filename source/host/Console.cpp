@@ -15,10 +15,10 @@
 
 #include "CaptureRule.h"
 #include "KestavAutoScreenshot.h"
-#include "Platform.h"
 #include "Settings.h"
 #include "SettingsPage.h"
 #include "TextFormat.h"
+#include "WindowsApi.h"
 
 namespace kestav::host {
 namespace {

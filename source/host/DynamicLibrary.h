@@ -1,4 +1,5 @@
-// Loading a shared library and finding its symbols, on Linux and Windows.
+// Loading a shared library and finding its symbols: one file per platform
+// does the loading, and what is read of the loaded image is shared.
 #pragma once
 
 #include <cstddef>
@@ -8,15 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "Result.h"
+
 namespace kestav::host {
 
 class DynamicLibrary {
  public:
-  // Loads the library; throws std::runtime_error with the system's reason.
-  explicit DynamicLibrary(const std::filesystem::path& path);
+  // Nothing loaded yet.
+  DynamicLibrary() = default;
   ~DynamicLibrary();
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  // Loads the library, unloading any this one held; the system's reason
+  // when it cannot.
+  [[nodiscard]] Result open(const std::filesystem::path& path);
 
   // The address of an exported symbol, or null.
   [[nodiscard]] void* symbol(const char* name) const noexcept;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -65,5 +67,16 @@ void pauseFor(std::int64_t microseconds);
 
 // The module file that sits beside the running host.
 std::filesystem::path defaultModulePath();
+
+// A new folder under the system's temporary folder that only this user may
+// write, or nothing when none can be made.
+std::optional<std::filesystem::path> newPrivateFolder();
+
+// Makes reads of `file` return its bytes as they are: no line-end rewriting,
+// no end of input at a Ctrl-Z byte.
+void readBytesAsTheyAre(std::FILE* file);
+
+// The local time (in the zone the process follows) at `epochSeconds`.
+std::tm localTime(std::int64_t epochSeconds);
 
 }  // namespace kestav::host

@@ -1,5 +1,7 @@
 // The host's machine seam where the Win32 stand-in replaces Windows: the
 // clock, zone, keyboard and keys are all the host's.
+#include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +164,22 @@ std::filesystem::path defaultModulePath() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path folder = error ? std::filesystem::current_path() : self.parent_path();
   return folder / KESTAV_MODULE_FILE_NAME;
+}
+
+std::optional<std::filesystem::path> newPrivateFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kestav-module-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return std::filesystem::path(pattern);
+}
+
+// POSIX reads bytes as they are already.
+void readBytesAsTheyAre(std::FILE* /*file*/) {}
+
+std::tm localTime(std::int64_t epochSeconds) {
+  const auto instant = static_cast<std::time_t>(epochSeconds);
+  std::tm local{};
+  localtime_r(&instant, &local);
+  return local;
 }
 
 }  // namespace kestav::host

@@ -9,7 +9,11 @@
 #include <utility>
 
 #include "HostPlatform.h"
-#include "Platform.h"
+#include "WindowsApi.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <time.h>
 
 #include <tlhelp32.h>
 
@@ -243,6 +247,28 @@ std::filesystem::path defaultModulePath() {
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::filesystem::path self(std::wstring(path, length));
   return self.parent_path() / KESTAV_MODULE_FILE_NAME;
+}
+
+std::optional<std::filesystem::path> newPrivateFolder() {
+  // The user's own temporary folder is private already.
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        base / ("kestav-module-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) return folder;
+  }
+  return std::nullopt;
+}
+
+void readBytesAsTheyAre(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
+
+std::tm localTime(std::int64_t epochSeconds) {
+  const auto instant = static_cast<std::time_t>(epochSeconds);
+  std::tm local{};
+  localtime_s(&local, &instant);
+  return local;
 }
 
 }  // namespace kestav::host

@@ -1,16 +1,12 @@
 // Reading the text the host is given, and writing a file it is asked for.
 #include "LineReader.h"
 
+#include "HostPlatform.h"
 #include "TextFormat.h"
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace kestav::host {
 namespace {
@@ -125,10 +121,8 @@ std::optional<std::string> StreamLines::readError() {
 }
 
 FileLines::FileLines(std::FILE* file, TextLimits limits) : SplitLines(limits), file_(file) {
-#if defined(_WIN32)
   // Text mode would end the input at a Ctrl-Z byte and rewrite line ends.
-  _setmode(_fileno(file_), _O_BINARY);
-#endif
+  readBytesAsTheyAre(file_);
 }
 
 int FileLines::nextByte() {

@@ -26,13 +26,6 @@ static_assert(offsetof(PluginInfo, initializeFunc) == 48);
 static_assert(offsetof(PluginInfo, delFunc) == 56);
 static_assert(sizeof(PluginInfo) == 64);
 
-// The file the host will load: checked, then copied, and the copy checked
-// again, since the copy is what the system reads.
-std::filesystem::path checkedOriginal(const std::filesystem::path& path) {
-  if (std::optional<std::string> problem = moduleFileProblem(path)) throw LoadError(*problem);
-  return path;
-}
-
 // Runs a call into the plug-in: what it threw, in words, or nothing. The
 // words are copied at once, while the code behind what() is still loaded.
 template <typename Call>
@@ -49,88 +42,105 @@ std::optional<std::string> pluginFault(const char* call, Call&& run) {
 
 }  // namespace
 
-PluginModule::PluginModule(const std::filesystem::path& path, LoadFrom from)
-    : name_(path.filename().string()), copy_(checkedOriginal(path), from), library_([&] {
-        if (std::optional<std::string> problem = moduleFileProblem(copy_.path(), path.string())) {
-          throw LoadError(*problem);
-        }
-        try {
-          return DynamicLibrary(copy_.path());
-        } catch (const std::runtime_error& error) {
-          // The system names the file it read: the copy, which the user
-          // never saw.
-          std::string reason = error.what();
-          const std::string copied = copy_.path().string();
-          const std::string original = path.string();
-          for (auto at = reason.find(copied); at != std::string::npos;
-               at = reason.find(copied, at + original.size())) {
-            reason.replace(at, copied.size(), original);
-          }
-          throw LoadError("cannot load " + path.string() + ": " + reason);
-        }
-      }()) {
+Result PluginModule::open(const std::filesystem::path& path, LoadFrom from) {
+  close();
+  name_ = path.filename().string();
+  // The file is checked, then copied, and the copy checked again, since the
+  // copy is what the system reads.
+  if (Result checked = checkModuleFile(path); !checked.ok()) return checked;
+  if (Result copied = copy_.make(path, from); !copied.ok()) return copied;
+  if (Result checked = checkModuleFile(copy_.path(), path.string()); !checked.ok()) {
+    copy_.remove();
+    return checked;
+  }
+  if (Result opened = library_.open(copy_.path()); !opened.ok()) {
+    // The system names the file it read: the copy, which the user never saw.
+    std::string reason = opened.reason();
+    const std::string copied = copy_.path().string();
+    const std::string original = path.string();
+    for (auto at = reason.find(copied); at != std::string::npos;
+         at = reason.find(copied, at + original.size())) {
+      reason.replace(at, copied.size(), original);
+    }
+    copy_.remove();
+    return Result::failed("cannot load " + path.string() + ": " + reason);
+  }
+  Result checked = checkRecord();
+  if (!checked.ok()) close();
+  return checked;
+}
+
+Result PluginModule::checkRecord() {
   const std::string& where = name_;
   record_ = static_cast<const PluginInfo*>(library_.symbol("exports"));
   if (record_ == nullptr) {
-    throw LoadError(where + " is not a plug-in module: it exports no 'exports' record");
+    return Result::failed(where + " is not a plug-in module: it exports no 'exports' record");
   }
   if (!library_.contains(record_, sizeof(PluginInfo))) {
-    throw LoadError(where + " has a damaged 'exports' record: it lies outside the module");
+    return Result::failed(where + " has a damaged 'exports' record: it lies outside the module");
   }
   if (record_->apiBuildVersion != BAKKESMOD_PLUGIN_API_VERSION) {
-    throw LoadError(where + " was built for SDK version " +
-                    std::to_string(record_->apiBuildVersion) + ", this host speaks " +
-                    std::to_string(BAKKESMOD_PLUGIN_API_VERSION));
+    return Result::failed(where + " was built for SDK version " +
+                          std::to_string(record_->apiBuildVersion) + ", this host speaks " +
+                          std::to_string(BAKKESMOD_PLUGIN_API_VERSION));
   }
   // Each text must lie in the module and end there, within a sane length.
-  const auto text = [&](const char* address, const char* what) {
+  const auto text = [&](const char* address, const char* what, std::string& copy) {
     if (address == nullptr) {
-      throw LoadError(where + " has an incomplete 'exports' record: its " + what + " is missing");
+      return Result::failed(where + " has an incomplete 'exports' record: its " + what +
+                            " is missing");
     }
     std::optional<std::string> copied = library_.text(address, kLongestText);
     if (!copied) {
-      throw LoadError(where + " has a damaged 'exports' record: its " + what +
-                      (library_.contains(address, 1)
-                           ? " does not end within " + std::to_string(kLongestText) + " bytes"
-                           : " points outside the module"));
+      return Result::failed(where + " has a damaged 'exports' record: its " + what +
+                            (library_.contains(address, 1)
+                                 ? " does not end within " + std::to_string(kLongestText) + " bytes"
+                                 : " points outside the module"));
     }
-    return std::move(*copied);
+    copy = std::move(*copied);
+    return Result();
   };
-  texts_ = {text(record_->fileName, "file name"), text(record_->className, "class name"),
-            text(record_->pluginName, "plug-in name"),
-            text(record_->pluginVersion, "plug-in version")};
+  for (Result copied : {text(record_->fileName, "file name", texts_.fileName),
+                        text(record_->className, "class name", texts_.className),
+                        text(record_->pluginName, "plug-in name", texts_.pluginName),
+                        text(record_->pluginVersion, "plug-in version", texts_.pluginVersion)}) {
+    if (!copied.ok()) return copied;
+  }
   if (record_->initializeFunc == nullptr || record_->delFunc == nullptr) {
-    throw LoadError(where + " has an incomplete 'exports' record: an entry point is missing");
+    return Result::failed(where + " has an incomplete 'exports' record: an entry point is missing");
   }
   getPlugin_ = reinterpret_cast<std::uintptr_t (*)()>(library_.symbol("getPlugin"));
   deleteMe_ = reinterpret_cast<void (*)()>(library_.symbol("deleteMe"));
   if (getPlugin_ == nullptr || deleteMe_ == nullptr) {
-    throw LoadError(where + " is not a plug-in module: it exports no getPlugin or deleteMe");
+    return Result::failed(where + " is not a plug-in module: it exports no getPlugin or deleteMe");
   }
   if (getPlugin_ != record_->initializeFunc || deleteMe_ != record_->delFunc) {
-    throw LoadError(where +
-                    " has an 'exports' record whose entries are not getPlugin and deleteMe");
+    return Result::failed(where +
+                          " has an 'exports' record whose entries are not getPlugin and deleteMe");
   }
   // An exported name may stand for any address at all.
   if (!library_.contains(reinterpret_cast<const void*>(getPlugin_), 1) ||
       !library_.contains(reinterpret_cast<const void*>(deleteMe_), 1)) {
-    throw LoadError(where + " is damaged: its getPlugin or deleteMe lies outside the module");
+    return Result::failed(where + " is damaged: its getPlugin or deleteMe lies outside the module");
   }
+  return {};
 }
 
-PluginHandle* PluginModule::getPlugin() const {
+Result PluginModule::getPlugin(PluginHandle*& handle) const {
+  handle = nullptr;
   std::uintptr_t address = 0;
   if (std::optional<std::string> fault =
           pluginFault("getPlugin", [&] { address = getPlugin_(); })) {
-    throw LoadError(name_ + ": " + *fault);
+    return Result::failed(name_ + ": " + *fault);
   }
   // The module hands its handle over as an address in an integer, which
   // must be its own static handle.
-  auto* handle = reinterpret_cast<PluginHandle*>(address);  // NOLINT(performance-no-int-to-ptr)
-  if (handle != nullptr && !library_.contains(handle, sizeof(PluginHandle))) {
-    throw LoadError(name_ + ": getPlugin returned an address outside the module");
+  auto* given = reinterpret_cast<PluginHandle*>(address);  // NOLINT(performance-no-int-to-ptr)
+  if (given != nullptr && !library_.contains(given, sizeof(PluginHandle))) {
+    return Result::failed(name_ + ": getPlugin returned an address outside the module");
   }
-  return handle;
+  handle = given;
+  return {};
 }
 
 void PluginModule::deleteMe() const { deleteMe_(); }
@@ -138,6 +148,9 @@ void PluginModule::deleteMe() const { deleteMe_(); }
 void PluginModule::close() noexcept {
   library_.close();
   copy_.remove();
+  record_ = nullptr;
+  getPlugin_ = nullptr;
+  deleteMe_ = nullptr;
 }
 
 void PluginModule::keepMapped() noexcept {
@@ -145,11 +158,19 @@ void PluginModule::keepMapped() noexcept {
   copy_.remove();
 }
 
-LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
-                           LoadFrom from)
-    : session_(session), threadsBefore_(runningThreads()), module_(path, from) {
-  const PluginHandle* handle = module_.getPlugin();
-  if (handle == nullptr || !*handle) throw LoadError(module_.name() + " created no plug-in object");
+Result LoadedPlugin::load(const std::filesystem::path& path, LoadFrom from) {
+  if (plugin_) return Result::failed("a plug-in is loaded here already");
+  threadsBefore_ = runningThreads();
+  if (Result opened = module_.open(path, from); !opened.ok()) return opened;
+  PluginHandle* handle = nullptr;
+  Result created = module_.getPlugin(handle);
+  if (created.ok() && (handle == nullptr || !*handle)) {
+    created = Result::failed(module_.name() + " created no plug-in object");
+  }
+  if (!created.ok()) {
+    module_.close();
+    return created;
+  }
   plugin_ = *handle;
   id_ = session_.newPluginId();
   plugin_->cvarManager = session_.makeCvarManager(id_);
@@ -163,8 +184,10 @@ LoadedPlugin::LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& 
     if (std::optional<std::string> more = pluginFault("deleteMe", [this] { module_.deleteMe(); })) {
       reason += "; " + *more;
     }
-    throw LoadError(reason);
+    module_.close();
+    return Result::failed(reason);
   }
+  return {};
 }
 
 LoadedPlugin::~LoadedPlugin() { unload(); }
@@ -198,9 +221,9 @@ LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
   } else {
     module_.close();
   }
-  for (const std::string& fault : faults) {
-    result.fault += (result.fault.empty() ? "" : "; ") + fault;
-  }
+  std::string said;
+  for (const std::string& fault : faults) said += (said.empty() ? "" : "; ") + fault;
+  if (!said.empty()) result.faults = Result::failed(std::move(said));
   return result;
 }
 

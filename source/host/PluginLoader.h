@@ -13,7 +13,9 @@
 
 #include "DynamicLibrary.h"
 #include "HostPlatform.h"
+#include "ModuleCopy.h"
 #include "ModuleFile.h"
+#include "Result.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 #include "pluginsdk/HostSession.h"
 
@@ -36,9 +38,14 @@ class PluginModule {
   // The longest text a record may hold, its end included.
   static constexpr std::size_t kLongestText = 256;
 
-  // Throws LoadError when the file is missing, is not a library, or is not a
-  // plug-in module this host can drive.
-  explicit PluginModule(const std::filesystem::path& path, LoadFrom from = LoadFrom::privateCopy);
+  // Nothing open yet.
+  PluginModule() = default;
+
+  // Opens the module at `path` and checks its record; why not when the file
+  // is missing, is not a library, or is not a plug-in module this host can
+  // drive (and nothing stays open).
+  [[nodiscard]] Result open(const std::filesystem::path& path,
+                            LoadFrom from = LoadFrom::privateCopy);
 
   [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept { return *record_; }
   [[nodiscard]] const PluginTexts& texts() const noexcept { return texts_; }
@@ -46,10 +53,10 @@ class PluginModule {
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   // The file the system loaded: the private copy (gone once closed).
   [[nodiscard]] const std::filesystem::path& loadedFrom() const noexcept { return copy_.path(); }
-  // The module's own shared handle, through getPlugin; borrowed until
-  // unload. Throws LoadError when getPlugin throws or returns an address
-  // outside the module.
-  [[nodiscard]] PluginHandle* getPlugin() const;
+  // The module's own shared handle, through getPlugin, into `handle`;
+  // borrowed until unload. Why not when getPlugin throws or returns an
+  // address outside the module.
+  [[nodiscard]] Result getPlugin(PluginHandle*& handle) const;
   void deleteMe() const;
   [[nodiscard]] void* symbol(const char* name) const noexcept { return library_.symbol(name); }
   // Whether `address` lies in the module's image.
@@ -63,6 +70,9 @@ class PluginModule {
   void keepMapped() noexcept;
 
  private:
+  // Checks the record and the entry points of the library just opened.
+  [[nodiscard]] Result checkRecord();
+
   std::string name_;
   ModuleCopy copy_;
   DynamicLibrary library_;
@@ -78,15 +88,20 @@ class LoadedPlugin {
   // What an unload did.
   struct Unloaded {
     sdk::HostSession::Dropped dropped;
-    // What the plug-in threw on its way out, in words; empty when nothing.
-    std::string fault;
+    // Failed with what the plug-in threw on its way out, and with threads it
+    // left running; done when nothing.
+    Result faults;
   };
+
+  // Nothing loaded yet; plug-ins loaded later live in `session` (borrowed
+  // for this object's life).
+  explicit LoadedPlugin(sdk::HostSession& session) : session_(session) {}
 
   // Loads the module, creates the plug-in, fills its handles and calls
   // onLoad. When onLoad throws, everything the plug-in set up is dropped and
-  // LoadError says what it threw.
-  LoadedPlugin(const std::filesystem::path& path, sdk::HostSession& session,
-               LoadFrom from = LoadFrom::privateCopy);
+  // the result says what it threw.
+  [[nodiscard]] Result load(const std::filesystem::path& path,
+                            LoadFrom from = LoadFrom::privateCopy);
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;

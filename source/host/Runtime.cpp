@@ -59,13 +59,10 @@ void Runtime::detach(RuntimeObserver& observer) { std::erase(observers_, &observ
 
 Result Runtime::load(const std::filesystem::path& path) {
   if (plugin_) return Result::failed("a plug-in is already loaded; 'plugin unload' first");
-  try {
-    plugin_ =
-        std::make_unique<LoadedPlugin>(path.empty() ? defaultModule_ : path, session_, loadFrom_);
-  } catch (const std::exception& error) {
-    return Result::failed(error.what());
-  }
-  return {};
+  auto plugin = std::make_unique<LoadedPlugin>(session_);
+  Result loaded = plugin->load(path.empty() ? defaultModule_ : path, loadFrom_);
+  if (loaded.ok()) plugin_ = std::move(plugin);
+  return loaded;
 }
 
 Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
@@ -74,8 +71,8 @@ Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
   const std::string name = plugin_->module().name();
   plugin_.reset();
   if (dropped != nullptr) *dropped = result.dropped;
-  if (!result.fault.empty()) {
-    return Result::failed(name + ": " + result.fault + " (unloaded all the same)");
+  if (!result.faults.ok()) {
+    return Result::failed(name + ": " + result.faults.reason() + " (unloaded all the same)");
   }
   return {};
 }

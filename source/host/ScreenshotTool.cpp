@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "Platform.h"
 #include "TextFormat.h"
 #include "TinyPicture.h"
+#include "WindowsApi.h"
 
 namespace kestav::host {
 

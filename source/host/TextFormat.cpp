@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Platform.h"
+#include "WindowsApi.h"
 #include "pluginsdk/ConsoleNumber.h"
 
 namespace kestav::host {

@@ -35,7 +35,8 @@ TEST(Loader, OnLoadRegistersTheSettingsInOrder) {
   sdk::HostSession session;
   RecordingObserver observer;
   session.setObserver(&observer);
-  host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+  host::LoadedPlugin plugin(session);
+  ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
 
   struct Expected {
     const char* name;
@@ -90,7 +91,8 @@ TEST(Loader, OnLoadRegistersTheSettingsInOrder) {
 
 TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
   sdk::HostSession session;
-  host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+  host::LoadedPlugin plugin(session);
+  ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
   session.setVariable("screenshot_delay", "30");
   plugin.unload();
   EXPECT_FALSE(plugin.loaded());
@@ -98,7 +100,8 @@ TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
   EXPECT_EQ(session.findVariable("screenshot_delay")->value, 30.0F);
 
   // Loaded again, the plug-in finds the value the user left.
-  host::LoadedPlugin again(KESTAV_MODULE_PATH, session);
+  host::LoadedPlugin again(session);
+  ASSERT_TRUE(again.load(KESTAV_MODULE_PATH).ok());
   EXPECT_EQ(session.findVariable("screenshot_delay")->value, 30.0F);
   EXPECT_EQ(session.variables().size(), 5U);
 }
@@ -285,12 +288,11 @@ TEST(Loader, RefusesFilesThatAreNotPlugInModules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     sdk::HostSession session;
-    try {
-      host::LoadedPlugin plugin(c.path, session);
-      ADD_FAILURE() << "loaded";
-    } catch (const host::LoadError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
+    host::LoadedPlugin plugin(session);
+    const host::Result loaded = plugin.load(c.path);
+    ASSERT_FALSE(loaded.ok()) << "loaded";
+    EXPECT_NE(loaded.reason().find(c.message), std::string::npos) << loaded.reason();
+    EXPECT_FALSE(plugin.loaded());
     EXPECT_TRUE(session.variables().empty());
   }
 }
@@ -310,7 +312,8 @@ TEST(Loader, TheModuleRunsAwayFromItsPreferredBase) {
   EXPECT_EQ(place.State, static_cast<DWORD>(MEM_FREE));
 
   sdk::HostSession session;
-  host::LoadedPlugin plugin(KESTAV_MODULE_PATH, session);
+  host::LoadedPlugin plugin(session);
+  ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
   const auto entry = reinterpret_cast<std::uintptr_t>(plugin.module().symbol("getPlugin"));
   ASSERT_NE(entry, 0U);
   EXPECT_FALSE(entry >= preferred && entry < preferred + size)
@@ -423,12 +426,13 @@ TEST(Loader, ModuleChecksStopExactlyAtTheirEdges) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path path = scratch.path() / "changed.so";
     writeChangedModule(path, c.change);
-    const std::optional<std::string> problem = host::moduleFileProblem(path);
+    const host::Result checked = host::checkModuleFile(path);
     if (c.problem.empty()) {
-      EXPECT_EQ(problem, std::nullopt) << *problem;
+      EXPECT_TRUE(checked.ok()) << checked.reason();
     } else {
-      ASSERT_TRUE(problem.has_value());
-      EXPECT_NE(problem->find("is damaged: " + c.problem), std::string::npos) << *problem;
+      ASSERT_FALSE(checked.ok());
+      EXPECT_NE(checked.reason().find("is damaged: " + c.problem), std::string::npos)
+          << checked.reason();
     }
   }
 }

@@ -18,6 +18,15 @@ namespace {
 using host::PluginHandle;
 using host::PluginModule;
 
+// The module's handle, through getPlugin; null, and a failure, when it
+// gives none.
+PluginHandle* handleOf(const PluginModule& module) {
+  PluginHandle* handle = nullptr;
+  const host::Result got = module.getPlugin(handle);
+  if (!got.ok()) ADD_FAILURE() << got.reason();
+  return handle;
+}
+
 template <typename T>
 T readAt(const unsigned char* bytes, std::size_t offset) {
   T value;
@@ -26,7 +35,8 @@ T readAt(const unsigned char* bytes, std::size_t offset) {
 }
 
 TEST(ModuleRecord, EveryFieldSitsAtItsOffset) {
-  const PluginModule module(KESTAV_MODULE_PATH);
+  PluginModule module;
+  ASSERT_TRUE(module.open(KESTAV_MODULE_PATH).ok());
   const auto* bytes = static_cast<const unsigned char*>(module.symbol("exports"));
   ASSERT_NE(bytes, nullptr);
 
@@ -89,6 +99,8 @@ class ObjectWatch {
 
 class SingletonTest : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(module.open(KESTAV_MODULE_PATH).ok()); }
+
   // The two machine words of the module's shared handle.
   static std::vector<void*> words(const PluginHandle* handle) {
     std::vector<void*> both(2);
@@ -99,11 +111,11 @@ class SingletonTest : public ::testing::Test {
   }
 
   ObjectWatch watch;  // outlives the module, which may release into it
-  PluginModule module{KESTAV_MODULE_PATH};
+  PluginModule module;
 };
 
 TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
-  PluginHandle* first = module.getPlugin();
+  PluginHandle* first = handleOf(module);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(*first);
   BakkesMod::Plugin::BakkesModPlugin* object = first->get();
@@ -111,8 +123,8 @@ TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
   // The first object is kept alive while asking again, so that a new one
   // could not come back at its address.
   PluginHandle kept = *first;
-  EXPECT_EQ(module.getPlugin(), first);
-  EXPECT_EQ(module.getPlugin()->get(), object) << "a second call made a new object";
+  EXPECT_EQ(handleOf(module), first);
+  EXPECT_EQ(handleOf(module)->get(), object) << "a second call made a new object";
   EXPECT_EQ(first->use_count(), 2);
   kept.reset();
   EXPECT_EQ(watch.destroyed(), 0);
@@ -120,7 +132,7 @@ TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
 
   module.deleteMe();
   EXPECT_EQ(watch.destroyed(), 1);
-  PluginHandle* again = module.getPlugin();
+  PluginHandle* again = handleOf(module);
   EXPECT_EQ(again, first);
   watch.attachTo(*again->get());
   EXPECT_EQ(watch.alive(), 1);
@@ -130,7 +142,7 @@ TEST_F(SingletonTest, EveryCallReturnsTheSameHandleAndOneObjectAtATime) {
 
 TEST_F(SingletonTest, DeleteMeBeforeAnyObjectAndTwiceIsHarmless) {
   module.deleteMe();  // nothing to drop yet
-  PluginHandle* handle = module.getPlugin();
+  PluginHandle* handle = handleOf(module);
   watch.attachTo(*handle->get());
   module.deleteMe();
   module.deleteMe();
@@ -139,7 +151,7 @@ TEST_F(SingletonTest, DeleteMeBeforeAnyObjectAndTwiceIsHarmless) {
 }
 
 TEST_F(SingletonTest, DeleteMeEmptiesTheHandleBeforeTheObjectGoes) {
-  PluginHandle* handle = module.getPlugin();
+  PluginHandle* handle = handleOf(module);
   watch.attachTo(*handle->get());
   std::vector<std::vector<void*>> seen;
   watch.duringDestruction = [&] { seen.push_back(words(handle)); };
@@ -151,18 +163,18 @@ TEST_F(SingletonTest, DeleteMeEmptiesTheHandleBeforeTheObjectGoes) {
 }
 
 TEST_F(SingletonTest, ObjectReleasesGameWrapperThenConsole) {
-  watch.attachTo(*module.getPlugin()->get());
+  watch.attachTo(*handleOf(module)->get());
   module.deleteMe();
   EXPECT_EQ(watch.releases(), (std::vector<std::string>{"game", "console"}));
 }
 
 TEST_F(SingletonTest, NewObjectAfterDeleteMeStartsWithZeroFields) {
-  auto& first = static_cast<KestavAutoScreenshot&>(*module.getPlugin()->get());
+  auto& first = static_cast<KestavAutoScreenshot&>(*handleOf(module)->get());
   first.screenshotDelay = 42;
   first.screenshotButton = 3;
   module.deleteMe();
 
-  auto& fresh = static_cast<KestavAutoScreenshot&>(*module.getPlugin()->get());
+  auto& fresh = static_cast<KestavAutoScreenshot&>(*handleOf(module)->get());
   EXPECT_EQ(fresh.screenshotDelay, 0);
   EXPECT_EQ(fresh.screenshotButton, 0);
   EXPECT_FALSE(fresh.cvarManager);
@@ -171,7 +183,7 @@ TEST_F(SingletonTest, NewObjectAfterDeleteMeStartsWithZeroFields) {
 }
 
 TEST_F(SingletonTest, HostCopyKeepsTheObjectAliveAfterDeleteMe) {
-  PluginHandle* handle = module.getPlugin();
+  PluginHandle* handle = handleOf(module);
   PluginHandle hostCopy = *handle;
   watch.attachTo(*hostCopy);
   EXPECT_EQ(hostCopy.use_count(), 2);
@@ -186,7 +198,7 @@ TEST_F(SingletonTest, HostCopyKeepsTheObjectAliveAfterDeleteMe) {
 }
 
 TEST_F(SingletonTest, UnloadDropsTheReferenceTheHandleStillHolds) {
-  watch.attachTo(*module.getPlugin()->get());
+  watch.attachTo(*handleOf(module)->get());
   // The host loads a private copy of the file; that is the one to ask for.
   const std::string loaded = module.loadedFrom().string();
   ASSERT_TRUE(moduleStillLoaded(loaded.c_str()));
@@ -197,7 +209,7 @@ TEST_F(SingletonTest, UnloadDropsTheReferenceTheHandleStillHolds) {
 }
 
 TEST_F(SingletonTest, UnloadAfterDeleteMeReleasesNothing) {
-  PluginHandle hostCopy = *module.getPlugin();
+  PluginHandle hostCopy = *handleOf(module);
   watch.attachTo(*hostCopy);
   module.deleteMe();
   hostCopy.reset();
