@@ -34,7 +34,8 @@ endfunction()
 enable_language(RC)
 
 function(kestav_add_game_module)
-  # The version resource: the numbers from the one version, in Version.h.
+  # The version resource: the numbers from the one version, in the plug-in's
+  # table of facts.
   set(resource ${PROJECT_SOURCE_DIR}/source/KestavAutoScreenshot/KestavAutoScreenshot.rc)
   set(patch 0)
   if(NOT "${PROJECT_VERSION_PATCH}" STREQUAL "")
@@ -43,7 +44,9 @@ function(kestav_add_game_module)
   set_source_files_properties(${resource} PROPERTIES COMPILE_DEFINITIONS
     "KESTAV_VERSION_NUMBERS=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${patch},0")
   add_library(KestavAutoScreenshot MODULE ${ARGN} ${resource})
-  target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # The module's folder and the headers made from its table of facts.
+  target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${KESTAV_MODULE_FACTS} ${KESTAV_RULE_FACTS})
   # The SDK's own warnings are not ours to fix.
   target_include_directories(KestavAutoScreenshot SYSTEM PRIVATE "${KESTAV_GAME_SDK}/include")
   # The SDK's import library from a copy at one place in the build folder:
@@ -93,7 +96,8 @@ function(kestav_add_game_module)
     # fixed names, and relative paths made absolute against a fixed folder.
     foreach(option IN ITEMS -gno-codeview-command-line -fdebug-compilation-dir=.
                             "-ffile-prefix-map=${KESTAV_MSVC_STL_DIR}=msvc-stl"
-                            "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk")
+                            "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk"
+                            "-ffile-prefix-map=${PROJECT_BINARY_DIR}/plugin-facts=plugin-facts")
       target_compile_options(KestavAutoScreenshot PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:/clang:${option}>")
     endforeach()
     target_link_options(KestavAutoScreenshot PRIVATE "/PDBSOURCEPATH:C:\\kestav")

@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "CaptureRule.h"
-#include "CommandWords.h"
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
+#include "KeySequence.h"
 #include "Platform.h"
-#include "SeasonRule.h"
 #include "Settings.h"
+#include "rule/CaptureRule.h"
+#include "rule/CommandWords.h"
+#include "rule/SeasonRule.h"
 
 namespace {
 
@@ -30,21 +31,11 @@ std::vector<std::string> argumentsOf(const std::vector<std::string>& words) {
   return {words.begin() + 1, words.end()};
 }
 
-std::string formatNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // Whether a match that ends in the hour starting at `hourStart` is captured,
 // by the rule the match end applies. The middle of the hour stands for it,
 // as in the host's calendar.
 bool capturesDuring(float mode, __time64_t hourStart) {
-  const __time64_t middle = hourStart + kHourSeconds / 2;
-  struct tm utc {};
-  _gmtime64_s(&utc, &middle);
-  const std::int32_t seasonOffset = kestav::seasonOffsetOf(kestav::seasonInstantsAt(middle));
-  return kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset);
+  return kestav::capturesMatchEndAt(mode, hourStart + kHourSeconds / 2);
 }
 
 // Whether `mode` captures at no weekday and hour of either season.
@@ -120,13 +111,15 @@ void KestavAutoScreenshot::onTestCommand(
     std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
   const std::optional<double> seconds = kestav::testWaitSeconds(argumentsOf(words));
   if (!seconds) {
-    cvarManager->log(std::string("usage: ") + kTestCommand +
-                     " [SECONDS], SECONDS from 0 to 60 (default 3)");
+    cvarManager->log(std::string("usage: ") + kestav::kTestCommand +
+                     " [SECONDS], SECONDS from 0 to " +
+                     kestav::formatNumber(kestav::kLongestTestSeconds) + " (default " +
+                     kestav::formatNumber(kestav::kDefaultTestSeconds) + ")");
     return;
   }
   const std::int32_t button =
       kestav::truncateToInt32(cvarManager->getCvar(kestav::kButton.name).getFloatValue());
-  cvarManager->log("Test screenshot in " + formatNumber(*seconds) +
+  cvarManager->log("Test screenshot in " + kestav::formatNumber(*seconds) +
                    " s: " + kestav::keySequenceWords(button));
   // As a capture's, the action holds only this object's address, and reads
   // the button when the keys go out.
@@ -137,7 +130,7 @@ void KestavAutoScreenshot::onTestCommand(
 void KestavAutoScreenshot::onNextCommand(
     std::vector<std::string> words) {  // NOLINT(performance-unnecessary-value-param)
   if (!kestav::nextTakes(argumentsOf(words))) {
-    cvarManager->log(std::string("usage: ") + kNextCommand);
+    cvarManager->log(std::string("usage: ") + kestav::kNextCommand);
     return;
   }
   const float mode = cvarManager->getCvar(kestav::kCaptureMode.name).getFloatValue();
@@ -156,8 +149,8 @@ void KestavAutoScreenshot::onNextCommand(
     if (!window) window = start;
   }
 
-  const std::string setting =
-      std::string(kestav::kCaptureMode.name) + " " + formatNumber(static_cast<double>(mode));
+  const std::string setting = std::string(kestav::kCaptureMode.name) + " " +
+                              kestav::formatNumber(static_cast<double>(mode));
   if (capturingHours == hoursSeen && hoursSeen > 0) {
     cvarManager->log("Every match end is captured (" + setting + ")");
   } else if (!window && neverCaptures(mode)) {

@@ -1,9 +1,12 @@
-// Turning console-variable values, which arrive as floats, into whole numbers.
+// Turning console-variable values, which arrive as floats, into whole numbers,
+// and numbers into the console's words.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace kestav {
 
@@ -23,6 +26,13 @@ constexpr std::optional<std::int32_t> wholePart(float value) noexcept {
 // from <windows.h> out of the call.
 constexpr std::int32_t truncateToInt32(float value) noexcept {
   return wholePart(value).value_or((std::numeric_limits<std::int32_t>::min)());
+}
+
+// A number as the plug-in writes it in the console: "%g", "3" or "0.5".
+inline std::string formatNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace kestav

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CommandWords.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
 namespace kestav {
 struct KeySequence;
+struct SeasonInstants;
 class SavedCheck;
 }  // namespace kestav
 
@@ -62,6 +62,9 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   KestavAutoScreenshot& operator=(const KestavAutoScreenshot&) = delete;
 
  private:
+  // Logs the three lines every match end logs: the current time and the
+  // season's two change instants.
+  void logSeasonInstants(const kestav::SeasonInstants& instants);
   // Sends the events of `keys` from `first` on. With a hold, a press whose
   // release comes next is the last event now: the rest follows on the
   // game's timer. `check` is the saved check these keys belong to (0: none).

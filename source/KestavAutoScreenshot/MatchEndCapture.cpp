@@ -5,12 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "CaptureRule.h"
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "Platform.h"
 #include "SavedCheck.h"
 #include "Settings.h"
+#include "rule/CaptureRule.h"
+#include "rule/SeasonRule.h"
 
 void KestavAutoScreenshot::onLoad() {
   for (const kestav::Setting& setting :
@@ -29,11 +30,14 @@ void KestavAutoScreenshot::onLoad() {
   // Like the event callback below, the commands hold only this object's
   // address: the host drops them when the plug-in is unloaded.
   cvarManager->registerNotifier(
-      kTestCommand, [this](std::vector<std::string> words) { onTestCommand(std::move(words)); },
-      "take a test screenshot: the key sequence after SECONDS (default 3), whatever the mode",
+      kestav::kTestCommand,
+      [this](std::vector<std::string> words) { onTestCommand(std::move(words)); },
+      "take a test screenshot: the key sequence after SECONDS (default " +
+          kestav::formatNumber(kestav::kDefaultTestSeconds) + "), whatever the mode",
       PERMISSION_ALL);
   cvarManager->registerNotifier(
-      kNextCommand, [this](std::vector<std::string> words) { onNextCommand(std::move(words)); },
+      kestav::kNextCommand,
+      [this](std::vector<std::string> words) { onNextCommand(std::move(words)); },
       "say when the next match end will be captured", PERMISSION_ALL);
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
@@ -43,8 +47,8 @@ void KestavAutoScreenshot::onLoad() {
 
 void KestavAutoScreenshot::onUnload() {
   gameWrapper->UnhookEvent(kMatchWinnerEvent);
-  cvarManager->removeNotifier(kTestCommand);
-  cvarManager->removeNotifier(kNextCommand);
+  cvarManager->removeNotifier(kestav::kTestCommand);
+  cvarManager->removeNotifier(kestav::kNextCommand);
   // The host drops the pending key-ups and polls: no key stays down, and no
   // watch stays open.
   releaseHeldKeys();
@@ -55,16 +59,31 @@ void KestavAutoScreenshot::onUnload() {
 void KestavAutoScreenshot::onMatchWinnerSet(
     std::string /*eventName*/) {  // NOLINT(performance-unnecessary-value-param)
   const __time64_t now = _time64(nullptr);
-  struct tm utc {};
-  _gmtime64_s(&utc, &now);
-  const std::int32_t seasonOffset = seasonHourOffset();
+  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(now);
+  logSeasonInstants(instants);
 
   const float mode = cvarManager->getCvar(kestav::kCaptureMode.name).getFloatValue();
-  if (!kestav::capturesAt(mode, utc.tm_wday, utc.tm_hour, seasonOffset)) return;
+  if (!kestav::capturesMatchEndAt(mode, now, instants)) return;
 
   const float delay = cvarManager->getCvar(kestav::kDelay.name).getFloatValue();
   screenshotDelay = kestav::wholePart(delay).value_or(kestav::kFallbackDelaySeconds);
   // Like the event callback, the action holds only this object's address.
   gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
                           static_cast<float>(screenshotDelay));
+}
+
+std::int32_t KestavAutoScreenshot::seasonHourOffset() {
+  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(_time64(nullptr));
+  logSeasonInstants(instants);
+  return kestav::seasonOffsetOf(instants);
+}
+
+void KestavAutoScreenshot::logSeasonInstants(const kestav::SeasonInstants& instants) {
+  for (const auto& [prefix, text] : {std::pair{kestav::kCurrentLinePrefix, &instants.current},
+                                     std::pair{kestav::kMarchLinePrefix, &instants.march},
+                                     std::pair{kestav::kNovemberLinePrefix, &instants.november}}) {
+    std::string line = prefix;
+    line += text->data();
+    cvarManager->log(std::move(line));
+  }
 }

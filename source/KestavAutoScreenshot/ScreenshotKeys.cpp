@@ -8,39 +8,13 @@
 #include "KestavAutoScreenshot.h"
 #include "KeySequence.h"
 #include "Platform.h"
+#include "ScreenshotButtons.h"
 #include "Settings.h"
 
 namespace kestav {
 namespace {
 
-constexpr DWORD kPress = 0;
-constexpr DWORD kRelease = KEYEVENTF_KEYUP;
-// Stands for the G key of the current layout, looked up for each event.
-constexpr BYTE kLayoutG = 0;
-
-// A single key, with its own virtual-key code in the scan byte.
-constexpr KeyStep kPrintScreenSteps[] = {{VK_SNAPSHOT, VK_SNAPSHOT, kPress},
-                                         {VK_SNAPSHOT, VK_SNAPSHOT, kRelease}};
-constexpr KeyStep kF9Steps[] = {{VK_F9, VK_F9, kPress}, {VK_F9, VK_F9, kRelease}};
-constexpr KeyStep kF12Steps[] = {{VK_F12, VK_F12, kPress}, {VK_F12, VK_F12, kRelease}};
-// Windows+G opens the Game Bar; Windows+Alt+Print Screen then captures.
-constexpr KeyStep kGameBarSteps[] = {{VK_LWIN, VK_LWIN, kPress}, {kLayoutG, 0, kPress},
-                                     {kLayoutG, 0, kRelease},    {VK_LWIN, VK_LWIN, kRelease},
-                                     {VK_LWIN, VK_LWIN, kPress}, {VK_MENU, 0, kPress},
-                                     {VK_SNAPSHOT, 0, kPress},   {VK_SNAPSHOT, 0, kRelease},
-                                     {VK_MENU, 0, kRelease},     {VK_LWIN, VK_LWIN, kRelease}};
-
-struct ButtonKeys {
-  std::int32_t button;
-  KeySequence keys;
-};
-// Any other button code sends F12.
-constexpr ButtonKeys kButtonKeys[] = {
-    {3, {kPrintScreenSteps, std::size(kPrintScreenSteps), "Print Screen"}},
-    {2, {kGameBarSteps, std::size(kGameBarSteps), "Windows+Alt+Print Screen"}},
-    {1, {kF9Steps, std::size(kF9Steps), "F9"}},
-};
-constexpr KeySequence kF12 = {kF12Steps, std::size(kF12Steps), "F12"};
+static_assert(kPress == 0 && kRelease == KEYEVENTF_KEYUP, "keybd_event's flags");
 
 // The G key of the current layout. A layout without one gives 0xFF, which is
 // sent as it is.
@@ -53,14 +27,18 @@ float holdSeconds(float milliseconds) {
   return std::min(milliseconds, kHold.max) / 1000.0F;
 }
 
+const ScreenshotButton& buttonFor(std::int32_t value) {
+  for (const ScreenshotButton& button : kButtons) {
+    if (button.value == value) return button;
+  }
+  return kButtons[0];
+}
+
 }  // namespace
 
-const KeySequence& keySequenceFor(std::int32_t button) {
-  for (const ButtonKeys& row : kButtonKeys) {
-    if (row.button == button) return row.keys;
-  }
-  return kF12;
-}
+const KeySequence& keySequenceFor(std::int32_t button) { return buttonFor(button).keys; }
+
+const char* keySequenceWords(std::int32_t button) { return buttonFor(button).words; }
 
 }  // namespace kestav
 

@@ -19,7 +19,6 @@
 #include "LineReader.h"
 #include "Runtime.h"
 #include "SeasonRule.h"
-#include "Settings.h"
 #include "TextFormat.h"
 
 namespace kestav::host {
@@ -123,7 +122,7 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   calendar.zone = zone;
   calendar.pluginName = runtime.plugin()->texts().pluginName;
   calendar.mode =
-      runtime.session().setVariable(kestav::kCaptureMode.name, formatNumber(mode)).value;
+      runtime.session().setVariable(kestav::kCaptureModeVariable, formatNumber(mode)).value;
 
   const sys_days first{std::chrono::year{year} / January / 1};
   const sys_days last{std::chrono::year{year} / December / 31};
@@ -167,7 +166,7 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
 }
 
 void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {
-  out << "Capture calendar for " << calendar.year << ", " << kestav::kCaptureMode.name << " "
+  out << "Capture calendar for " << calendar.year << ", " << kestav::kCaptureModeVariable << " "
       << formatNumber(calendar.mode) << ", local times in " << zoneLabel(calendar) << "\n";
   out << "Season (plug-in): " << hourText(kestav::kSummerCaptureHour).substr(0, 5) << " UTC from "
       << dateText(calendar.marchAnchor) << " to the day before "
@@ -215,7 +214,7 @@ void writeCaptureCalendarSvg(const CaptureCalendar& calendar, std::ostream& out)
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
       << "<text x=\"" << kLeft << "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">"
       << calendar.pluginName << ": captures in " << calendar.year << ", "
-      << kestav::kCaptureMode.name << " " << formatNumber(calendar.mode) << "</text>\n";
+      << kestav::kCaptureModeVariable << " " << formatNumber(calendar.mode) << "</text>\n";
   for (int column = 0; column < 31; ++column) {
     out << "<text x=\"" << kLeft + column * kCell + kCell / 2 << "\" y=\"" << kTop - 6
         << "\" text-anchor=\"middle\" fill=\"#555555\">" << column + 1 << "</text>\n";

@@ -13,12 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "CaptureRule.h"
-#include "KestavAutoScreenshot.h"
-#include "Settings.h"
 #include "SettingsPage.h"
 #include "TextFormat.h"
 #include "WindowsApi.h"
+#include "pluginsdk/GameEvents.h"
 
 namespace kestav::host {
 namespace {
@@ -73,17 +71,6 @@ void helpLine(std::ostream& out, const std::string& usage, std::string_view text
   out << "  " << usage;
   out << std::string(usage.size() + 2 < kColumn ? kColumn - usage.size() - 2 : 2, ' ') << text
       << '\n';
-}
-
-std::string meanings(const kestav::ValueMeaning* first, const kestav::ValueMeaning* last) {
-  std::string text;
-  for (const kestav::ValueMeaning* meaning = first; meaning != last; ++meaning) {
-    if (!text.empty()) text += "; ";
-    text += formatNumber(meaning->value);
-    text += ' ';
-    text += meaning->words;
-  }
-  return text;
 }
 
 // A settings page is a few dozen short lines; this is far beyond any.
@@ -283,7 +270,7 @@ void Console::tzCommand(std::string_view arguments) {
 
 void Console::matchendCommand(std::string_view arguments) {
   if (!arguments.empty()) throw CommandError(usage("matchend"));
-  runEvent(kMatchWinnerEvent);
+  runEvent(sdk::kMatchWinnerSetEvent);
 }
 
 void Console::eventCommand(std::string_view arguments) {
@@ -332,18 +319,15 @@ void Console::helpCommand(std::string_view arguments) {
   for (const sdk::ConsoleCommand* command : pluginCommands) {
     helpLine(out_, command->name, command->description);
   }
-  out_ << "Console variables of the plug-in:\n";
-  helpLine(
-      out_, kestav::kCaptureMode.name,
-      meanings(std::begin(kestav::kCaptureModeMeanings), std::end(kestav::kCaptureModeMeanings)) +
-          "; 0 and 3 as 2. The capture hour is " + hourText(kestav::kSummerCaptureHour) +
-          " UTC in summer, " + hourText(kestav::kWinterCaptureHour) + " in winter");
-  helpLine(out_, kestav::kDelay.name, "seconds from the match end to the keys");
-  helpLine(out_, kestav::kButton.name,
-           meanings(std::begin(kestav::kButtonMeanings), std::end(kestav::kButtonMeanings)));
-  helpLine(out_, kestav::kHold.name, "milliseconds each key stays down (0: none)");
-  helpLine(out_, kestav::kFolder.name,
-           "the folder the screenshot tool saves into, checked after the keys (empty: none)");
+  // What the plug-in registered, as it describes it: the host knows no
+  // plug-in's settings but these.
+  const std::vector<const sdk::ConsoleVariable*> variables = runtime_.session().variables();
+  if (!variables.empty()) out_ << "Console variables:\n";
+  for (const sdk::ConsoleVariable* variable : variables) {
+    std::string text = variable->description;
+    if (variable->hasMin || variable->hasMax) text += ", range " + range(*variable);
+    helpLine(out_, variable->name, text);
+  }
 }
 
 void Console::settingsCommand(std::string_view arguments) {

@@ -23,7 +23,7 @@ class DynamicLibrary {
 
   // Loads the library, unloading any this one held; the system's reason
   // when it cannot.
-  [[nodiscard]] Result open(const std::filesystem::path& path);
+  [[nodiscard]] Result load(const std::filesystem::path& path);
 
   // The address of an exported symbol, or null.
   [[nodiscard]] void* symbol(const char* name) const noexcept;

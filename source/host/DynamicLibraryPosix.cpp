@@ -32,7 +32,7 @@ int collectSegments(dl_phdr_info* info, std::size_t /*size*/, void* data) {
 }
 }  // namespace
 
-Result DynamicLibrary::open(const std::filesystem::path& path) {
+Result DynamicLibrary::load(const std::filesystem::path& path) {
   close();
   // RTLD_LOCAL keeps one module's symbols from resolving another's.
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

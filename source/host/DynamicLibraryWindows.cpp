@@ -52,7 +52,7 @@ PreferredPlace preferredPlace(const std::filesystem::path& path) {
 }
 }  // namespace
 
-Result DynamicLibrary::open(const std::filesystem::path& path) {
+Result DynamicLibrary::load(const std::filesystem::path& path) {
   close();
   // Windows' ASLR loads every DLL away from the base it asks for, so every
   // absolute address in it is patched from its relocations. The host does

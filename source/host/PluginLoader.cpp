@@ -42,7 +42,7 @@ std::optional<std::string> pluginFault(const char* call, Call&& run) {
 
 }  // namespace
 
-Result PluginModule::open(const std::filesystem::path& path, LoadFrom from) {
+Result PluginModule::load(const std::filesystem::path& path, LoadFrom from) {
   close();
   name_ = path.filename().string();
   // The file is checked, then copied, and the copy checked again, since the
@@ -53,7 +53,7 @@ Result PluginModule::open(const std::filesystem::path& path, LoadFrom from) {
     copy_.remove();
     return checked;
   }
-  if (Result opened = library_.open(copy_.path()); !opened.ok()) {
+  if (Result opened = library_.load(copy_.path()); !opened.ok()) {
     // The system names the file it read: the copy, which the user never saw.
     std::string reason = opened.reason();
     const std::string copied = copy_.path().string();
@@ -161,7 +161,7 @@ void PluginModule::keepMapped() noexcept {
 Result LoadedPlugin::load(const std::filesystem::path& path, LoadFrom from) {
   if (plugin_) return Result::failed("a plug-in is loaded here already");
   threadsBefore_ = runningThreads();
-  if (Result opened = module_.open(path, from); !opened.ok()) return opened;
+  if (Result opened = module_.load(path, from); !opened.ok()) return opened;
   PluginHandle* handle = nullptr;
   Result created = module_.getPlugin(handle);
   if (created.ok() && (handle == nullptr || !*handle)) {

@@ -44,7 +44,7 @@ class PluginModule {
   // Opens the module at `path` and checks its record; why not when the file
   // is missing, is not a library, or is not a plug-in module this host can
   // drive (and nothing stays open).
-  [[nodiscard]] Result open(const std::filesystem::path& path,
+  [[nodiscard]] Result load(const std::filesystem::path& path,
                             LoadFrom from = LoadFrom::privateCopy);
 
   [[nodiscard]] const BakkesMod::Plugin::PluginInfo& record() const noexcept { return *record_; }

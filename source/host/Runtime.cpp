@@ -8,8 +8,8 @@
 #include <exception>
 #include <utility>
 
-#include "KestavAutoScreenshot.h"
 #include "TextFormat.h"
+#include "pluginsdk/GameEvents.h"
 
 namespace kestav::host {
 namespace {
@@ -79,7 +79,7 @@ Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
 
 std::size_t Runtime::event(const std::string& name) { return session_.runEvent(name); }
 
-std::size_t Runtime::matchEnd() { return event(kMatchWinnerEvent); }
+std::size_t Runtime::matchEnd() { return event(sdk::kMatchWinnerSetEvent); }
 
 Result Runtime::wait(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestWaitSeconds) {

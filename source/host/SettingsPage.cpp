@@ -133,9 +133,9 @@ class PageReader {
                          ", which is no command of the loaded plug-in"));
     }
     const std::vector<std::string> arguments(words.begin() + 1, words.end());
-    const bool taken = command == kTestCommand   ? testWaitSeconds(arguments).has_value()
-                       : command == kNextCommand ? nextTakes(arguments)
-                                                 : true;
+    const bool taken = command == kestav::kTestCommand   ? testWaitSeconds(arguments).has_value()
+                       : command == kestav::kNextCommand ? nextTakes(arguments)
+                                                         : true;
     if (!taken) {
       return problem(cat("the button ", inDoubleQuotes(fields[1]), " runs ", inDoubleQuotes(line),
                          ", and ", command,

@@ -17,7 +17,6 @@
 #include "LineReader.h"
 #include "ModuleFile.h"
 #include "Runtime.h"
-#include "Version.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ int run(const std::vector<std::string>& arguments) {
   }
   if (!arguments.empty() && arguments[0] == "--version") {
     if (arguments.size() > 1) return mistake("--version takes no arguments");
-    std::cout << "kestav-host " << KESTAV_AUTOSCREENSHOT_VERSION << '\n';
+    std::cout << "kestav-host " << KESTAV_HOST_VERSION << '\n';
     return 0;
   }
   // Every local time below follows the inherited zone.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CaptureCalendar.h"
+#include "CaptureFacts.h"
 #include "TestSupport.h"
 
 namespace kestav::test {

@@ -241,5 +241,29 @@ TEST_F(ConsoleTest, ACommentBeginsAtAWordsStart) {
   EXPECT_NE(err.str().find("no plug-in module at ./mod#1.so"), std::string::npos) << err.str();
 }
 
+// The host knows a plug-in only by what it registers: help lists the loaded
+// plug-in's commands and variables as the plug-in described them, and
+// nothing of them before it is loaded or after it is gone.
+TEST_F(ConsoleTest, HelpListsWhatTheLoadedPluginRegistered) {
+  const auto help = [&] {
+    out.str("");
+    EXPECT_TRUE(run("help"));
+    return out.str();
+  };
+  EXPECT_EQ(help().find("autoscreenshot"), std::string::npos) << out.str();
+  ASSERT_TRUE(run("plugin load"));
+  const std::string loaded = help();
+  for (const char* shown :
+       {"Commands of the loaded plug-in:\n  autoscreenshot_test       take a test screenshot",
+        "Console variables:\n  autoscreenshot_enabled    Enable or Disable the Auto Screenshot "
+        "Plugin, range [0, 4]\n",
+        "  screenshot_folder         Folder your screenshot tool saves into, checked after the "
+        "keys\n"}) {
+    EXPECT_NE(loaded.find(shown), std::string::npos) << shown << "\nin:\n" << loaded;
+  }
+  ASSERT_TRUE(run("plugin unload"));
+  EXPECT_EQ(help().find("autoscreenshot_test"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace kestav::test

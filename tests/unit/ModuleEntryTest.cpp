@@ -36,7 +36,7 @@ T readAt(const unsigned char* bytes, std::size_t offset) {
 
 TEST(ModuleRecord, EveryFieldSitsAtItsOffset) {
   PluginModule module;
-  ASSERT_TRUE(module.open(KESTAV_MODULE_PATH).ok());
+  ASSERT_TRUE(module.load(KESTAV_MODULE_PATH).ok());
   const auto* bytes = static_cast<const unsigned char*>(module.symbol("exports"));
   ASSERT_NE(bytes, nullptr);
 
@@ -99,7 +99,7 @@ class ObjectWatch {
 
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(module.open(KESTAV_MODULE_PATH).ok()); }
+  void SetUp() override { ASSERT_TRUE(module.load(KESTAV_MODULE_PATH).ok()); }
 
   // The two machine words of the module's shared handle.
   static std::vector<void*> words(const PluginHandle* handle) {

@@ -10,15 +10,9 @@
 #include <string>
 #include <vector>
 
-// The plug-in's console commands.
-inline constexpr const char* kTestCommand = "autoscreenshot_test";
-inline constexpr const char* kNextCommand = "autoscreenshot_next";
+#include "CaptureFacts.h"
 
 namespace kestav {
-
-// Long enough to close the settings window and look at the game.
-inline constexpr double kDefaultTestSeconds = 3.0;
-inline constexpr double kLongestTestSeconds = 60.0;
 
 // Whether `text` is a decimal number as the console writes one: a minus,
 // digits with at most one point, and a decimal exponent; no hexadecimal, no
@@ -55,7 +49,7 @@ inline std::optional<double> parseDecimalNumber(const std::string& text) {
 }
 
 // The test screenshot's wait from the words after its name: none (the
-// default) or one decimal from 0 to 60 seconds; nothing for any other words.
+// default) or one decimal from 0 to the longest wait; nothing for any other words.
 inline std::optional<double> testWaitSeconds(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return kDefaultTestSeconds;
   if (arguments.size() > 1) return std::nullopt;

@@ -1,17 +1,20 @@
-// Which match ends get a screenshot, from the capture mode and the UTC clock.
+// Which match ends get a screenshot, from the capture mode and the UTC clock:
+// the rule the plug-in applies at each match end and when it says when the
+// next capture will be, and that the host's calendar shows.
 #pragma once
+
+#include <cstdint>
+
+#include "CaptureFacts.h"
+#include "SeasonRule.h"
 
 namespace kestav {
 
-// The first hour (UTC) of the one-hour capture window in summer, and in
-// winter, when the season offset is 1.
-inline constexpr int kSummerCaptureHour = 2;
-inline constexpr int kWinterCaptureHour = kSummerCaptureHour + 1;
-
 // True when `hour` (UTC, 0 to 23) lies in the one-hour capture window, which
-// starts at kSummerCaptureHour, an hour later when `seasonOffset` is 1.
+// starts at kSummerCaptureHour, at kWinterCaptureHour when `seasonOffset` is
+// 1.
 constexpr bool insideCaptureWindow(int hour, int seasonOffset) noexcept {
-  return hour == kSummerCaptureHour + seasonOffset;
+  return hour == (seasonOffset == 0 ? kSummerCaptureHour : kWinterCaptureHour);
 }
 
 // The capture decision. `mode` is compared as the float it is: 1 captures
@@ -28,6 +31,14 @@ constexpr bool capturesAt(float mode, int weekday, int hour, int seasonOffset) n
   }
   if (mode == 4.0F) return weekday == kFriday && insideCaptureWindow(hour, seasonOffset);
   return false;
+}
+
+// Whether a match that ends at `instant` (seconds since 1970, UTC) is
+// captured in `mode`; `instants` are that instant's season instants, as
+// seasonInstantsAt(instant) gives them.
+bool capturesMatchEndAt(float mode, std::int64_t instant, const SeasonInstants& instants);
+inline bool capturesMatchEndAt(float mode, std::int64_t instant) {
+  return capturesMatchEndAt(mode, instant, seasonInstantsAt(instant));
 }
 
 }  // namespace kestav

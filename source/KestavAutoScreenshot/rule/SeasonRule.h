@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "Platform.h"
-
 namespace kestav {
 
 // "2027-03-14 02:30 0": date, 24-hour time, weekday digit (0 for Sunday);
@@ -21,7 +19,8 @@ struct SeasonInstants {
   InstantText november;
 };
 
-SeasonInstants seasonInstantsAt(__time64_t instant);
+// `instant` counts seconds since 1970, UTC.
+SeasonInstants seasonInstantsAt(std::int64_t instant);
 
 // How each of the three lines that every match end logs begins.
 inline constexpr const char* kCurrentLinePrefix = "Current time: ";

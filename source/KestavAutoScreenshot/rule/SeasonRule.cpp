@@ -1,12 +1,13 @@
-// The season offset: whether the capture hour moves from 02:00 to 03:00 UTC.
+// The season rule: the two change instants of an instant's year, and whether
+// the capture hour has moved.
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
 
-#include "KestavAutoScreenshot.h"
-#include "Platform.h"
 #include "SeasonRule.h"
+
+#include "Platform.h"
 
 namespace {
 
@@ -50,17 +51,11 @@ kestav::InstantText anchorText(__time64_t instant, int month, int day) {
   return format(anchor);
 }
 
-void logInstant(CVarManagerWrapper& console, const char* label, const kestav::InstantText& text) {
-  std::string line = label;
-  line += text.data();
-  console.log(std::move(line));
-}
-
 }  // namespace
 
 namespace kestav {
 
-SeasonInstants seasonInstantsAt(__time64_t instant) {
+SeasonInstants seasonInstantsAt(std::int64_t instant) {
   SeasonInstants instants{};
   instants.march = anchorText(instant, kMarch, 8);
   instants.november = anchorText(instant, kNovember, 1);
@@ -77,11 +72,3 @@ std::int32_t seasonOffsetOf(const SeasonInstants& instants) {
 }
 
 }  // namespace kestav
-
-std::int32_t KestavAutoScreenshot::seasonHourOffset() {
-  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(_time64(nullptr));
-  logInstant(*cvarManager, kestav::kCurrentLinePrefix, instants.current);
-  logInstant(*cvarManager, kestav::kMarchLinePrefix, instants.march);
-  logInstant(*cvarManager, kestav::kNovemberLinePrefix, instants.november);
-  return kestav::seasonOffsetOf(instants);
-}

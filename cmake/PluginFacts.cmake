@@ -1,0 +1,207 @@
+# The plug-in's facts, written once in source/KestavAutoScreenshot/
+# KestavAutoScreenshot.json: its name and version, the capture window's hours,
+# its console variables and commands, the capture modes and the screenshot
+# buttons with their key sequences. From that table the build makes the
+# module's and the shared rule's headers, the settings page and the package
+# names, so no two of them can disagree.
+#   kestav_plugin_version(OUT)    OUT: the version, read before project()
+#   kestav_plugin_facts(FOLDER)   writes FOLDER/module/Settings.h,
+#                                 FOLDER/module/ScreenshotButtons.h,
+#                                 FOLDER/module/Version.h and
+#                                 FOLDER/rule/CaptureFacts.h; sets
+#                                 KESTAV_PLUGIN_FACTS (the values the
+#                                 settings page takes) in the caller
+
+set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
+cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
+
+# Reads one value of the table; a missing one stops the configure, naming it.
+macro(kestav_fact out)
+  string(JSON ${out} ERROR_VARIABLE kestav_fact_error GET "${kestav_plugin_json}" ${ARGN})
+  if(kestav_fact_error)
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${kestav_fact_error}")
+  endif()
+endmacro()
+
+# The number of entries in an array of the table.
+macro(kestav_fact_count out)
+  string(JSON ${out} ERROR_VARIABLE kestav_fact_error LENGTH "${kestav_plugin_json}" ${ARGN})
+  if(kestav_fact_error)
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${kestav_fact_error}")
+  endif()
+endmacro()
+
+function(kestav_plugin_version out)
+  file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
+  kestav_fact(version version)
+  if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)*$")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the version \"${version}\" is not numbers and dots")
+  endif()
+  set(${out} ${version} PARENT_SCOPE)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${KESTAV_PLUGIN_JSON})
+endfunction()
+
+# TEXT as a C++ string literal.
+function(kestav_cxx_string out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+function(kestav_plugin_facts folder)
+  file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
+  set(made "// Made by the build from KestavAutoScreenshot.json, the one place these\n// facts are written: change them there.\n")
+
+  kestav_fact(name name)
+  kestav_fact(version version)
+  kestav_cxx_string(name_literal "${name}")
+  kestav_cxx_string(version_literal "${version}")
+  set(version_h "${made}// The plug-in's name, as players see it in the platform's plug-in list and\n")
+  string(APPEND version_h "// on its notices, and its version.\n#pragma once\n\n")
+  string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION ${version_literal}\n")
+  string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_NAME ${name_literal}\n")
+
+  # The capture window's first hour (UTC) in each season.
+  set(facts_h "${made}// What the plug-in and the host share: the capture window's hours and the\n")
+  string(APPEND facts_h "// names of the capture mode's variable and of the plug-in's commands.\n")
+  string(APPEND facts_h "#pragma once\n\nnamespace kestav {\n\n")
+  foreach(season IN ITEMS summer winter)
+    kestav_fact(hour captureHours ${season})
+    if(NOT hour MATCHES "^[0-9]+$" OR hour GREATER 23)
+      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the ${season} capture hour ${hour} is no hour")
+    endif()
+    string(SUBSTRING "${season}" 0 1 initial)
+    string(TOUPPER "${initial}" initial)
+    string(SUBSTRING "${season}" 1 -1 rest)
+    string(APPEND facts_h "inline constexpr int k${initial}${rest}CaptureHour = ${hour};\n")
+    string(TOUPPER "${season}" upper)
+    if(hour LESS 10)
+      set(hour "0${hour}")
+    endif()
+    list(APPEND page_values KESTAV_${upper}_START "${hour}:00" KESTAV_${upper}_END "${hour}:59")
+  endforeach()
+
+  # The test screenshot's wait: its default, long enough to close the
+  # settings window and look at the game, and its longest.
+  foreach(which IN ITEMS default longest)
+    kestav_fact(seconds testWaitSeconds ${which})
+    if(NOT seconds MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the test's ${which} wait ${seconds} is no whole number")
+    endif()
+    string(SUBSTRING "${which}" 0 1 initial)
+    string(TOUPPER "${initial}" initial)
+    string(SUBSTRING "${which}" 1 -1 rest)
+    string(APPEND facts_h "inline constexpr double k${initial}${rest}TestSeconds = ${seconds}.0;\n")
+    string(TOUPPER "${which}" upper)
+    list(APPEND page_values KESTAV_TEST_${upper}_SECONDS ${seconds})
+  endforeach()
+
+  # The console variables: numbers from 0 to their maximum, or text.
+  set(settings_h "${made}// The plug-in's console variables: the user's whole configuration.\n")
+  string(APPEND settings_h "#pragma once\n\n#include \"SettingTypes.h\"\n\nnamespace kestav {\n\n")
+  set(buttons_h "${made}// The screenshot buttons: the words for each, and the keys it sends.\n")
+  string(APPEND buttons_h "#pragma once\n\n#include <iterator>\n\n#include \"KeySequence.h\"\n")
+  string(APPEND buttons_h "#include \"Platform.h\"\n\nnamespace kestav {\n\n")
+  kestav_fact_count(count variables)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    foreach(field IN ITEMS constant page name default description)
+      kestav_fact(${field} variables ${index} ${field})
+    endforeach()
+    kestav_cxx_string(name_literal "${name}")
+    kestav_cxx_string(default_literal "${default}")
+    kestav_cxx_string(description_literal "${description}")
+    string(JSON max ERROR_VARIABLE no_max GET "${kestav_plugin_json}" variables ${index} max)
+    if(no_max)
+      string(APPEND settings_h "inline constexpr TextSetting ${constant} = {${name_literal}, "
+                               "${default_literal}, ${description_literal}};\n")
+    else()
+      string(APPEND settings_h "inline constexpr Setting ${constant} = {${name_literal}, "
+                               "${default_literal}, ${description_literal}, ${max}.0F};\n")
+      list(APPEND page_values KESTAV_${page}_MAX ${max})
+    endif()
+    if(constant STREQUAL "kCaptureMode")
+      string(APPEND facts_h "inline constexpr const char* kCaptureModeVariable = ${name_literal};\n")
+    endif()
+    list(APPEND page_values KESTAV_${page}_VARIABLE ${name})
+  endforeach()
+
+  kestav_fact_count(count commands)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    foreach(field IN ITEMS constant page name)
+      kestav_fact(${field} commands ${index} ${field})
+    endforeach()
+    kestav_cxx_string(name_literal "${name}")
+    string(APPEND facts_h "inline constexpr const char* ${constant} = ${name_literal};\n")
+    list(APPEND page_values KESTAV_${page}_COMMAND ${name})
+  endforeach()
+  string(APPEND facts_h "\n}  // namespace kestav\n")
+
+  # The settings page's choices: "Label@value&Label@value".
+  foreach(table IN ITEMS modes buttons)
+    kestav_fact_count(count ${table})
+    math(EXPR last "${count} - 1")
+    set(choices "")
+    foreach(index RANGE ${last})
+      kestav_fact(label ${table} ${index} label)
+      kestav_fact(value ${table} ${index} value)
+      if(NOT choices STREQUAL "")
+        string(APPEND choices "&")
+      endif()
+      string(APPEND choices "${label}@${value}")
+    endforeach()
+    string(TOUPPER "${table}" upper)
+    list(APPEND page_values KESTAV_${upper}_CHOICES "${choices}")
+  endforeach()
+
+  # Each button's key steps: "VIRTUAL-KEY SCAN press|release", where G
+  # stands for the G key of the layout in use when the keys go out.
+  set(rows "")
+  kestav_fact_count(count buttons)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    foreach(field IN ITEMS value words hotKey)
+      kestav_fact(${field} buttons ${index} ${field})
+    endforeach()
+    kestav_fact_count(steps buttons ${index} keys)
+    math(EXPR last_step "${steps} - 1")
+    set(step_list "")
+    foreach(step_index RANGE ${last_step})
+      kestav_fact(step buttons ${index} keys ${step_index})
+      if(NOT step MATCHES "^([A-Z0-9_]+) ([A-Z0-9_]+) (press|release)$")
+        message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: button ${value}'s step \"${step}\" is not "
+                            "\"VIRTUAL-KEY SCAN press|release\"")
+      endif()
+      set(key ${CMAKE_MATCH_1})
+      set(scan ${CMAKE_MATCH_2})
+      set(flags kPress)
+      if(CMAKE_MATCH_3 STREQUAL "release")
+        set(flags kRelease)
+      endif()
+      if(key STREQUAL "G")
+        set(key kLayoutG)
+      endif()
+      if(NOT step_list STREQUAL "")
+        string(APPEND step_list ",\n")
+      endif()
+      string(APPEND step_list "    {${key}, ${scan}, ${flags}}")
+    endforeach()
+    string(APPEND buttons_h "inline constexpr KeyStep kButton${value}Steps[] = {\n${step_list}};\n")
+    kestav_cxx_string(words "${words}")
+    kestav_cxx_string(hotKey "${hotKey}")
+    string(APPEND rows "    {${value}, ${words},\n     {kButton${value}Steps, std::size(kButton${value}Steps), ${hotKey}}},\n")
+  endforeach()
+  string(APPEND settings_h "\n}  // namespace kestav\n")
+  string(APPEND buttons_h "\n// A value that no row has sends the first row's keys.\n")
+  string(APPEND buttons_h "inline constexpr ScreenshotButton kButtons[] = {\n${rows}};\n\n}  // namespace kestav\n")
+
+  file(CONFIGURE OUTPUT ${folder}/module/Version.h CONTENT "${version_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/module/Settings.h CONTENT "${settings_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/module/ScreenshotButtons.h CONTENT "${buttons_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/rule/CaptureFacts.h CONTENT "${facts_h}" @ONLY)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${KESTAV_PLUGIN_JSON})
+  set(KESTAV_PLUGIN_FACTS "${page_values}" PARENT_SCOPE)
+endfunction()
