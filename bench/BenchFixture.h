@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Harness.h"
 #include "KestavAutoScreenshot.h"
-#include "Runtime.h"
 #include "Settings.h"
 #include "pluginsdk/HostSession.h"
 #include "win32/Controls.h"
@@ -23,34 +23,34 @@ namespace kestav::bench {
 inline constexpr std::int64_t kInWindowMillis = 1813631400000;
 
 // The real module, loaded by a host runtime, with key events counted.
-class LoadedModule : public host::RuntimeObserver {
+class LoadedModule : public host::HarnessObserver {
  public:
   LoadedModule() {
-    runtime.attach(*this);
-    if (!runtime.setZone("UTC").ok() || !runtime.setClock(kInWindowMillis).ok() ||
-        !runtime.load().ok()) {
-      throw std::runtime_error("the benchmark's runtime could not start");
+    harness.attach(*this);
+    if (!harness.setZone("UTC").ok() || !harness.setClock(kInWindowMillis).ok() ||
+        !harness.load().ok()) {
+      throw std::runtime_error("the benchmark's host could not start");
     }
   }
   ~LoadedModule() override {
     // The module's own unload throws nothing; its result has nothing to say.
-    static_cast<void>(runtime.unload());
-    runtime.detach(*this);
+    static_cast<void>(harness.unload());
+    harness.detach(*this);
   }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   // 1 captures every match end, 5 none.
-  void setMode(float mode) { runtime.session().setVariableRaw(kestav::kCaptureMode.name, mode); }
-  void matchEnd() { runtime.event(eventName_); }
+  void setMode(float mode) { harness.session().setVariableRaw(kestav::kCaptureMode.name, mode); }
+  void matchEnd() { harness.event(eventName_); }
   // Runs the pending captures, which keeps the timeout queue short.
   void drainCaptures() {
-    if (!runtime.wait(3600.0).ok()) throw std::runtime_error("the benchmark's clock ran out");
+    if (!harness.wait(3600.0).ok()) throw std::runtime_error("the benchmark's clock ran out");
   }
 
   void keyEvent(const host::KeyEvent& /*event*/) override { ++keys; }
 
-  host::Runtime runtime{KESTAV_MODULE_PATH};
+  host::Harness harness{KESTAV_MODULE_PATH};
   std::int64_t keys = 0;
 
  private:

@@ -154,11 +154,11 @@ void savedCheckStartAndStop(benchmark::State& state) {
 BENCHMARK(savedCheckStartAndStop);
 
 void loadAndOnLoad(benchmark::State& state) {
-  kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
+  kestav::host::Harness harness(KESTAV_MODULE_PATH);
   for (auto _ : state) {
-    if (!runtime.load().ok()) state.SkipWithError("the module did not load");
+    if (!harness.load().ok()) state.SkipWithError("the module did not load");
     state.PauseTiming();
-    if (!runtime.unload().ok()) state.SkipWithError("the module did not unload");
+    if (!harness.unload().ok()) state.SkipWithError("the module did not unload");
     state.ResumeTiming();
   }
 }

@@ -88,8 +88,9 @@ function(kestav_add_game_module)
     include(${PROJECT_SOURCE_DIR}/cmake/msvc/CaseInsensitiveOverlay.cmake)
     set(overlay ${CMAKE_CURRENT_BINARY_DIR}/platform-sdk-overlay.yaml)
     kestav_case_insensitive_overlay("${KESTAV_GAME_SDK}/include" ${overlay})
-    target_compile_options(KestavAutoScreenshot PRIVATE
-      $<$<COMPILE_LANGUAGE:CXX>:/clang:-ivfsoverlay> $<$<COMPILE_LANGUAGE:CXX>:/clang:${overlay}>)
+    # CMake hands the overlay to clang-cl for every compilation in the
+    # module's folder.
+    set(CMAKE_CLANG_VFS_OVERLAY ${overlay} PARENT_SCOPE)
     # The symbols hold no path of this machine, so the PDB, and the DLL whose
     # build id is the PDB's hash, are the same from any folder: no command
     # line or working folder in them, the STL's and the SDK's folders under

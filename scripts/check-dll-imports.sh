@@ -14,7 +14,8 @@ if (($# < 1 || $# > 2)); then
 fi
 dll="$1"
 table="${2:-$(dirname -- "${BASH_SOURCE[0]}")/../cmake/game-dll-imports.txt}"
-readobj=llvm-readobj-22
+source "$(dirname -- "${BASH_SOURCE[0]}")/pins.sh"
+readobj="llvm-readobj-$(pin LLVM_VERSION)"
 [[ -f "$dll" ]] || { echo "check-dll-imports: error: no DLL at $dll" >&2; exit 1; }
 # A full path: the reader takes no "--", and a name may begin with "-".
 dll="$(realpath -e -- "$dll")"

@@ -45,7 +45,8 @@ if (($# < 1 || $# > 2)) || [[ -z "$1" ]] || [[ $# == 2 && -z "$2" ]]; then
   exit 2
 fi
 repo="$(realpath -e -- "$(dirname -- "${BASH_SOURCE[0]}")/..")"
-suffix=-22
+source "$repo/scripts/pins.sh"
+suffix="-$(pin LLVM_VERSION)"
 for tool in cmake "llvm-nm$suffix" "llvm-undname$suffix" "llvm-readobj$suffix" "clang-cl$suffix" "lld-link$suffix"; do
   command -v "$tool" >/dev/null || fail "$tool is missing (Debian: cmake, clang$suffix, lld$suffix, llvm$suffix)"
 done
@@ -133,7 +134,8 @@ log="$work/build.log"
 stl=()
 [[ -n "${KESTAV_MSVC_STL_SOURCE:-}" ]] && stl=(-DFETCHCONTENT_SOURCE_DIR_MSVC_STL="$KESTAV_MSVC_STL_SOURCE")
 if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/toolchains/clang-cl-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DKESTAV_PLATFORM_SDK_DIR="$scratch/sdk" "${stl[@]}" >"$log" 2>&1; then
+  -DLLVM_TOOLS_SUFFIX="$suffix" -DCMAKE_BUILD_TYPE=Release -DKESTAV_PLATFORM_SDK_DIR="$scratch/sdk" \
+  "${stl[@]}" >"$log" 2>&1; then
   cat -- "$log" >&2
   # CMake's own logs go with the scratch folder: keep them.
   for kept in CMakeError.log CMakeOutput.log; do

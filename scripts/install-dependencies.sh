@@ -2,13 +2,15 @@
 # Installs what the build needs from Debian's packages, as root.
 #   install-dependencies.sh native    compiler, CMake, GoogleTest, Google Benchmark
 #   install-dependencies.sh game      only what the game's DLL needs from Linux: CMake,
-#                                     clang-cl, lld-link and the LLVM tools (version 22),
+#                                     clang-cl, lld-link and the LLVM tools (the pinned version),
 #                                     Wine's headers and DLLs, and git to fetch the STL
 #   install-dependencies.sh all       everything above, clang tools, valgrind, and Wine
 #                                     and faketime for the Windows tests
 set -euo pipefail
+source "$(dirname -- "${BASH_SOURCE[0]}")/pins.sh"
 
-game=(cmake make clang-22 lld-22 llvm-22 libwine-dev git ca-certificates)
+llvm="$(pin LLVM_VERSION)"
+game=(cmake make "clang-$llvm" "lld-$llvm" "llvm-$llvm" libwine-dev git ca-certificates)
 packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzdata libxml2-utils)
 case "${1:-native}" in
   game) packages=("${game[@]}") ;;

@@ -7,12 +7,25 @@
 #   KESTAV_MSVC_STL_DIR         the STL's top folder (stl/inc, LICENSE.txt, NOTICE.txt)
 
 include(FetchContent)
+include(${CMAKE_CURRENT_LIST_DIR}/../ToolchainPins.cmake)
 # The commit pins the STL to the compiler: the STL refuses compilers older
-# than it supports, so it moves only with the compiler. Without a network,
-# name a copy of this commit with FETCHCONTENT_SOURCE_DIR_MSVC_STL.
+# than it supports, so it moves only with the compiler, and the build takes
+# the pinned compiler only, so that two builds of one commit are the same.
+kestav_toolchain_pin(LLVM_VERSION llvm_version)
+kestav_toolchain_pin(MSVC_STL_COMMIT stl_commit)
+if(NOT CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version} OR
+   CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version}.99)
+  message(FATAL_ERROR
+    "${CMAKE_CXX_COMPILER} is version ${CMAKE_CXX_COMPILER_VERSION}; this project pins LLVM "
+    "${llvm_version} (cmake/toolchain-pins.txt): install clang-${llvm_version}, "
+    "lld-${llvm_version} and llvm-${llvm_version}, and set LLVM_TOOLS_SUFFIX=-${llvm_version} "
+    "where other versions are installed too")
+endif()
+# Without a network, name a copy of this commit with
+# FETCHCONTENT_SOURCE_DIR_MSVC_STL.
 FetchContent_Declare(msvc_stl
   GIT_REPOSITORY https://github.com/microsoft/STL.git
-  GIT_TAG 2a62bf7b4079f0a3e33ec80d7daf9ea968805b12
+  GIT_TAG ${stl_commit}
   GIT_SUBMODULES ""
   # Only the headers and a few sources are used: the STL's own build is not.
   SOURCE_SUBDIR no-cmake-project-here)
@@ -33,6 +46,9 @@ if(NOT stl_version OR NOT EXISTS ${KESTAV_MSVC_STL_DIR}/LICENSE.txt)
                       "(stl/inc with _MSVC_STL_VERSION 145, and its LICENSE.txt)")
 endif()
 include_directories(SYSTEM ${KESTAV_MSVC_STL_DIR}/stl/inc)
+# What the STL needs of the compiler's own runtime headers (vcruntime.h and
+# its kin), which Wine's do not have, searched before Wine's.
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 # The STL's vectorised algorithms are separately compiled assembly-level
 # code that does not build with clang-cl; the header versions serve.
 add_compile_definitions(_USE_STD_VECTOR_ALGORITHMS=0)
@@ -50,10 +66,10 @@ add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:/Zl> $<$<COMPILE_LANGUAGE:C,CXX>
 
 # --- Import libraries, from the export tables of Wine's builtin DLLs ---------
 set(KESTAV_MSVC_LIBRARIES ${PROJECT_BINARY_DIR}/msvc-lib)
-set(wine_dlls /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
-find_program(KESTAV_READOBJ NAMES llvm-readobj${KESTAV_LLVM_SUFFIX} REQUIRED)
-find_program(KESTAV_DLLTOOL NAMES llvm-dlltool${KESTAV_LLVM_SUFFIX} REQUIRED)
-find_program(KESTAV_PDBUTIL NAMES llvm-pdbutil${KESTAV_LLVM_SUFFIX})
+set(wine_dlls ${WINE_LIBRARY_DIR})
+find_program(KESTAV_READOBJ NAMES llvm-readobj${LLVM_TOOLS_SUFFIX} REQUIRED)
+find_program(KESTAV_DLLTOOL NAMES llvm-dlltool${LLVM_TOOLS_SUFFIX} REQUIRED)
+find_program(KESTAV_PDBUTIL NAMES llvm-pdbutil${LLVM_TOOLS_SUFFIX})
 file(MAKE_DIRECTORY ${KESTAV_MSVC_LIBRARIES})
 
 # LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL

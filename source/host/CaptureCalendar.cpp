@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "CaptureRule.h"
+#include "Harness.h"
 #include "HostPlatform.h"
-#include "LineReader.h"
-#include "Runtime.h"
 #include "SeasonRule.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
+#include "TextFiles.h"
 
 namespace kestav::host {
 namespace {
@@ -35,7 +35,7 @@ constexpr std::string_view kNovemberPrefix = kestav::kNovemberLinePrefix;
 
 // Counts the timeouts the plug-in sets and keeps its anchor lines; shows
 // nothing.
-class SilentObserver final : public RuntimeObserver {
+class SilentObserver final : public HarnessObserver {
  public:
   void consoleLine(const std::string& text) override {
     if (text.rfind(kMarchPrefix, 0) == 0) marchLine = text.substr(kMarchPrefix.size());
@@ -108,30 +108,30 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   if (!hasVirtualClock()) {
     throw std::runtime_error("the calendar needs the virtual clock, which this host does not have");
   }
-  Runtime runtime(module);
+  Harness harness(module);
   SilentObserver observer;
-  runtime.attach(observer);
+  harness.attach(observer);
   const auto check = [](const Result& result) {
     if (!result.ok()) throw std::runtime_error(result.reason());
   };
-  if (!zone.empty()) check(runtime.setZone(zone));
-  check(runtime.load());
+  if (!zone.empty()) check(harness.setZone(zone));
+  check(harness.load());
 
   CaptureCalendar calendar;
   calendar.year = year;
   calendar.zone = zone;
-  calendar.pluginName = runtime.plugin()->texts().pluginName;
+  calendar.pluginName = harness.plugin()->texts().pluginName;
   calendar.mode =
-      runtime.session().setVariable(kestav::kCaptureModeVariable, formatNumber(mode)).value;
+      harness.session().setVariable(kestav::kCaptureModeVariable, formatNumber(mode)).value;
 
   const sys_days first{std::chrono::year{year} / January / 1};
   const sys_days last{std::chrono::year{year} / December / 31};
   std::size_t events = 0;
   for (sys_days day = first; day <= last; day += days{1}) {
     for (int hour = 0; hour < 24; ++hour) {
-      check(runtime.setClock(epochSeconds(day, hour, 30) * 1000));
+      check(harness.setClock(epochSeconds(day, hour, 30) * 1000));
       const std::size_t before = observer.timeouts;
-      runtime.matchEnd();
+      harness.matchEnd();
       ++events;
       if (observer.timeouts != before) calendar.days.push_back({day, hour, {}, false});
       // Read the anchors at a capture hour: near midnight a zone's daylight
@@ -142,8 +142,8 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
       }
     }
   }
-  check(runtime.unload());
-  runtime.detach(observer);
+  check(harness.unload());
+  harness.detach(observer);
   if (calendar.days.size() == events) {
     calendar.everyMatch = true;
     calendar.days.clear();

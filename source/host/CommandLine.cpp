@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "CaptureCalendar.h"
-#include "LineReader.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
+#include "TextFiles.h"
 
 namespace kestav::host {
 namespace {

@@ -1,4 +1,4 @@
-// The stand-in host's console: a command table over a Runtime, and a stamped
+// The stand-in host's console: a command table over a Harness, and a stamped
 // line for every effect.
 #include "Console.h"
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "SettingsPage.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
 #include "WindowsApi.h"
 #include "pluginsdk/GameEvents.h"
 
@@ -128,14 +128,14 @@ std::string Console::usage(std::string_view name) {
   return text;
 }
 
-Console::Console(Runtime& runtime, std::ostream& out, std::ostream& err)
-    : runtime_(runtime), out_(out), err_(err) {
-  runtime_.attach(*this);
+Console::Console(Harness& harness, std::ostream& out, std::ostream& err)
+    : harness_(harness), out_(out), err_(err) {
+  harness_.attach(*this);
 }
 
-Console::~Console() { runtime_.detach(*this); }
+Console::~Console() { harness_.detach(*this); }
 
-std::ostream& Console::line() { return out_ << '[' << formatUtc(runtime_.nowMillis()) << "] "; }
+std::ostream& Console::line() { return out_ << '[' << formatUtc(harness_.nowMillis()) << "] "; }
 
 bool Console::run(std::istream& in, std::string_view source, bool prompt) {
   StreamLines lines(in);
@@ -180,10 +180,10 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
       found = true;
       break;
     }
-    if (!found && runtime_.session().findCommand(name) != nullptr) {
+    if (!found && harness_.session().findCommand(name) != nullptr) {
       registeredCommand(name, arguments);
     } else if (!found) {
-      if (runtime_.session().findVariable(name) == nullptr) {
+      if (harness_.session().findVariable(name) == nullptr) {
         throw CommandError("unknown command or console variable " + quoted(name) +
                            " (type 'help')");
       }
@@ -191,7 +191,7 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
     }
     // What the plug-in's code threw on the way fails the command, and the
     // session goes on.
-    const std::vector<std::string> faults = runtime_.session().takeFaults();
+    const std::vector<std::string> faults = harness_.session().takeFaults();
     if (!faults.empty()) {
       std::string said;
       for (const std::string& fault : faults) said += (said.empty() ? "" : "; ") + fault;
@@ -211,18 +211,18 @@ void Console::echoCommand(std::string_view arguments) { out_ << arguments << '\n
 void Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
-    check(runtime_.load(std::filesystem::path(path)));
-    const PluginTexts& texts = runtime_.plugin()->texts();
+    check(harness_.load(std::filesystem::path(path)));
+    const PluginTexts& texts = harness_.plugin()->texts();
     // The module's texts, with any control bytes shown rather than sent.
     line() << "plugin loaded: " << escaped(texts.pluginName) << ' ' << escaped(texts.pluginVersion)
            << " (" << escaped(texts.className) << ")\n";
   } else if (action == "unload" && path.empty()) {
-    if (runtime_.plugin() == nullptr) throw CommandError("no plug-in is loaded");
-    const std::string name = escaped(runtime_.plugin()->texts().pluginName);
+    if (harness_.plugin() == nullptr) throw CommandError("no plug-in is loaded");
+    const std::string name = escaped(harness_.plugin()->texts().pluginName);
     sdk::HostSession::Dropped dropped;
     // Unloaded even when the plug-in threw on its way out; that is said
     // after.
-    const Result unloaded = runtime_.unload(&dropped);
+    const Result unloaded = harness_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
     check(unloaded);
@@ -238,12 +238,12 @@ void Console::registeredCommand(std::string_view name, std::string_view argument
        std::tie(word, rest) = splitWord(rest)) {
     words.emplace_back(word);
   }
-  runtime_.session().runCommand(words);
+  harness_.session().runCommand(words);
 }
 
 void Console::cvarlistCommand(std::string_view arguments) {
   if (!arguments.empty()) throw CommandError(usage("cvarlist"));
-  for (const sdk::ConsoleVariable* variable : runtime_.session().variables()) {
+  for (const sdk::ConsoleVariable* variable : harness_.session().variables()) {
     variableCommand(variable->name, {});
   }
 }
@@ -251,20 +251,20 @@ void Console::cvarlistCommand(std::string_view arguments) {
 void Console::clockCommand(std::string_view arguments) {
   const auto instant = parseUtc(arguments);
   if (!instant) throw CommandError(usage("clock") + " (UTC)");
-  check(runtime_.setClock(*instant));
+  check(harness_.setClock(*instant));
   line() << "clock set\n";
 }
 
 void Console::waitCommand(std::string_view arguments) {
   const std::optional<double> seconds = parseNumber(arguments);
   if (!seconds) throw CommandError(usage("wait") + ", a number from 0 to ten years of seconds");
-  check(runtime_.wait(*seconds));
+  check(harness_.wait(*seconds));
 }
 
 void Console::tzCommand(std::string_view arguments) {
   if (arguments.empty()) throw CommandError(usage("tz") + ", for example tz America/New_York");
   const std::string zone(arguments);
-  check(runtime_.setZone(zone));
+  check(harness_.setZone(zone));
   line() << "time zone: " << zone << '\n';
 }
 
@@ -280,26 +280,26 @@ void Console::eventCommand(std::string_view arguments) {
 
 void Console::keyboardCommand(std::string_view arguments) {
   if (arguments.empty()) throw CommandError(usage("keyboard"));
-  check(runtime_.setKeyboard(arguments));
+  check(harness_.setKeyboard(arguments));
   line() << "keyboard: " << arguments << '\n';
 }
 
 void Console::realtimeCommand(std::string_view arguments) {
   if (arguments != "on" && arguments != "off") throw CommandError(usage("realtime"));
-  check(runtime_.setRealTime(arguments == "on"));
+  check(harness_.setRealTime(arguments == "on"));
   line() << "real time: " << arguments << '\n';
 }
 
 void Console::toolCommand(std::string_view arguments) {
   const auto [key, folder] = splitWord(arguments);
   if (key == "off" && folder.empty()) {
-    check(runtime_.setScreenshotTool(std::nullopt));
+    check(harness_.setScreenshotTool(std::nullopt));
     line() << "screenshot tool: off\n";
     return;
   }
   const std::optional<std::uint8_t> hotKey = ScreenshotTool::hotKey(key);
   if (!hotKey || folder.empty()) throw CommandError(usage("tool"));
-  check(runtime_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder))));
+  check(harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder))));
   line() << "screenshot tool: saves into " << escaped(folder) << " on " << key << '\n';
 }
 
@@ -314,14 +314,14 @@ void Console::helpCommand(std::string_view arguments) {
     }
     helpLine(out_, form, command.help);
   }
-  const std::vector<const sdk::ConsoleCommand*> pluginCommands = runtime_.session().commands();
+  const std::vector<const sdk::ConsoleCommand*> pluginCommands = harness_.session().commands();
   if (!pluginCommands.empty()) out_ << "Commands of the loaded plug-in:\n";
   for (const sdk::ConsoleCommand* command : pluginCommands) {
     helpLine(out_, command->name, command->description);
   }
   // What the plug-in registered, as it describes it: the host knows no
   // plug-in's settings but these.
-  const std::vector<const sdk::ConsoleVariable*> variables = runtime_.session().variables();
+  const std::vector<const sdk::ConsoleVariable*> variables = harness_.session().variables();
   if (!variables.empty()) out_ << "Console variables:\n";
   for (const sdk::ConsoleVariable* variable : variables) {
     std::string text = variable->description;
@@ -335,14 +335,14 @@ void Console::settingsCommand(std::string_view arguments) {
   const std::string path(arguments);
   // The page is checked against the plug-in's console variables and
   // commands, so there must be a plug-in to check it against.
-  if (runtime_.plugin() == nullptr) {
+  if (harness_.plugin() == nullptr) {
     throw CommandError("no plug-in is loaded to check " + escaped(path) +
                        " against; 'plugin load' first");
   }
   const OpenedText opened = openTextFile(path, kSettingsPageLimits, "settings page");
   check(opened.result);
   FileLines lines(opened.file.get(), kSettingsPageLimits);
-  const SettingsPage page = readSettingsPage(lines, runtime_.session());
+  const SettingsPage page = readSettingsPage(lines, harness_.session());
   const std::string shownPath = escaped(path);
   if (const std::optional<std::string> failure = lines.failure()) {
     throw CommandError("cannot read " + shownPath + ": " + *failure);
@@ -362,14 +362,14 @@ void Console::settingsCommand(std::string_view arguments) {
 }
 
 void Console::variableCommand(std::string_view name, std::string_view value) {
-  const sdk::ConsoleVariable* variable = runtime_.session().findVariable(name);
+  const sdk::ConsoleVariable* variable = harness_.session().findVariable(name);
   if (variable->holdsText) {
     // Text as the platform's console takes it: the rest of the line, in
     // quotes when it has spaces at its ends.
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
     }
-    if (!value.empty()) static_cast<void>(runtime_.session().setVariable(name, value));
+    if (!value.empty()) static_cast<void>(harness_.session().setVariable(name, value));
     line() << name << " = \"" << escaped(variable->text) << '"'
            << (value.empty() ? " (default \"" + escaped(variable->defaultText) + "\")" : "")
            << '\n';
@@ -380,7 +380,7 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
            << variable->defaultText << "\", range " << range(*variable) << ")\n";
     return;
   }
-  const sdk::SetResult result = runtime_.session().setVariable(name, value);
+  const sdk::SetResult result = harness_.session().setVariable(name, value);
   switch (result.outcome) {
     case sdk::SetOutcome::set:
       line() << name << " = " << formatNumber(result.value) << '\n';
@@ -403,8 +403,8 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
 
 void Console::runEvent(const std::string& name) {
   line() << "event: " << name
-         << (runtime_.session().hookCount(name) == 0 ? " (nothing hooked)" : "") << '\n';
-  runtime_.event(name);
+         << (harness_.session().hookCount(name) == 0 ? " (nothing hooked)" : "") << '\n';
+  harness_.event(name);
 }
 
 void Console::keyEvent(const KeyEvent& event) {

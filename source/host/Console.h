@@ -1,4 +1,4 @@
-// The stand-in host's console: a table of commands over a Runtime, and a line
+// The stand-in host's console: a table of commands over a Harness, and a line
 // stamped with the UTC time for every effect.
 #pragma once
 
@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "LineReader.h"
-#include "Runtime.h"
+#include "Harness.h"
+#include "TextFiles.h"
 
 namespace kestav::host {
 
-class Console final : public RuntimeObserver {
+class Console final : public HarnessObserver {
  public:
   // `runtime`, `out` and `err` are borrowed for the console's lifetime.
-  Console(Runtime& runtime, std::ostream& out, std::ostream& err);
+  Console(Harness& harness, std::ostream& out, std::ostream& err);
   ~Console() override;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -29,7 +29,7 @@ class Console final : public RuntimeObserver {
   bool run(LineReader& lines, std::string_view source, bool prompt);
   bool run(std::istream& in, std::string_view source, bool prompt);
 
-  [[nodiscard]] Runtime& runtime() noexcept { return runtime_; }
+  [[nodiscard]] Harness& harness() noexcept { return harness_; }
 
   // One command of the console's language. The table of them drives the
   // dispatch, `help` and every usage message.
@@ -73,7 +73,7 @@ class Console final : public RuntimeObserver {
 
   static const Command kCommands[];
 
-  Runtime& runtime_;
+  Harness& harness_;
   std::ostream& out_;
   std::ostream& err_;
 };

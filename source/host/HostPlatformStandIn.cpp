@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "HostPlatform.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
 #include "win32/Controls.h"
 
 namespace kestav::host {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "TextFormat.h"
+#include "TextConversions.h"
 #include "TinyPicture.h"
 #include "WindowsApi.h"
 

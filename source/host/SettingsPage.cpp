@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CommandWords.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
 #include "pluginsdk/ConsoleNumber.h"
 
 namespace kestav::host {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
+#include "TextFiles.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {

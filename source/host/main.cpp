@@ -13,10 +13,10 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "DemoScript.h"
+#include "Harness.h"
 #include "HostPlatform.h"
-#include "LineReader.h"
 #include "ModuleFile.h"
-#include "Runtime.h"
+#include "TextFiles.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ int run(const std::vector<std::string>& arguments) {
       return mistake("an empty argument is neither a script nor an option");
     }
   }
-  kestav::host::Runtime runtime;
-  kestav::host::Console console(runtime, std::cout, std::cerr);
+  kestav::host::Harness harness;
+  kestav::host::Console console(harness, std::cout, std::cerr);
   int status = 0;
   if (arguments.empty()) {
     std::istringstream demo{std::string(kestav::host::demoScript())};
@@ -136,8 +136,8 @@ int run(const std::vector<std::string>& arguments) {
   }
   // A plug-in still loaded is unloaded here, where what it throws on its
   // way out can be said.
-  if (runtime.plugin() != nullptr) {
-    if (const kestav::host::Result unloaded = runtime.unload(); !unloaded.ok()) {
+  if (harness.plugin() != nullptr) {
+    if (const kestav::host::Result unloaded = harness.unload(); !unloaded.ok()) {
       std::cout.flush();
       std::cerr << "kestav-host: error: " << unloaded.reason() << '\n';
       status = status == 0 ? 1 : status;

@@ -18,7 +18,7 @@
 
 #include "CaptureOracle.h"
 #include "ConsoleValue.h"
-#include "Runtime.h"
+#include "Harness.h"
 #include "Settings.h"
 
 namespace {
@@ -55,22 +55,22 @@ class Input {
   std::size_t used_ = 0;
 };
 
-class Harness : public kestav::host::RuntimeObserver {
+class Harness : public kestav::host::HarnessObserver {
  public:
   Harness() {
     // libFuzzer keeps the module's coverage counters for the whole run, so
     // the module must stay mapped when the host unloads the plug-in: it is
     // loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
-    runtime_.loadFrom(kestav::host::LoadFrom::file);
-    runtime_.attach(*this);
+    harness_.loadFrom(kestav::host::LoadFrom::file);
+    harness_.attach(*this);
   }
 
   void run(Input& input) {
     const auto span = static_cast<std::uint64_t>(kLastSecond - kFirstSecond);
     setClock(kFirstSecond + static_cast<std::int64_t>(input.take<std::uint64_t>() % span));
-    check(runtime_.setZone(kZones[input.take<std::uint8_t>() % std::size(kZones)]));
-    check(runtime_.setKeyboard(input.take<std::uint8_t>() % 2 == 0 ? "us" : "none"));
+    check(harness_.setZone(kZones[input.take<std::uint8_t>() % std::size(kZones)]));
+    check(harness_.setKeyboard(input.take<std::uint8_t>() % 2 == 0 ? "us" : "none"));
     load();
     for (const char* name : kVariables) session().setVariableRaw(name, input.take<float>());
 
@@ -80,14 +80,14 @@ class Harness : public kestav::host::RuntimeObserver {
           matchEnd();
           break;
         case 1:
-          check(runtime_.wait(input.take<std::uint8_t>()));
+          check(harness_.wait(input.take<std::uint8_t>()));
           break;
         case 2:
           session().setVariableRaw(kVariables[input.take<std::uint8_t>() % 3], input.take<float>());
           break;
         case 3:
-          if (runtime_.plugin() != nullptr) {
-            check(runtime_.unload());
+          if (harness_.plugin() != nullptr) {
+            check(harness_.unload());
           } else {
             load();
           }
@@ -107,7 +107,7 @@ class Harness : public kestav::host::RuntimeObserver {
         }
       }
     }
-    if (runtime_.plugin() != nullptr) check(runtime_.unload());
+    if (harness_.plugin() != nullptr) check(harness_.unload());
     if (session().pendingTimeouts() != 0) fail("a timeout outlived its plug-in");
   }
 
@@ -115,14 +115,14 @@ class Harness : public kestav::host::RuntimeObserver {
   static void check(const kestav::host::Result& result) {
     if (!result.ok()) fail(result.reason().c_str());
   }
-  kestav::sdk::HostSession& session() { return runtime_.session(); }
-  void load() { check(runtime_.load(KESTAV_MODULE_PATH)); }
+  kestav::sdk::HostSession& session() { return harness_.session(); }
+  void load() { check(harness_.load(KESTAV_MODULE_PATH)); }
 
   void matchEnd() {
     const std::size_t timeoutsBefore = timeouts_;
     consoleLines_ = 0;
-    const bool loaded = runtime_.plugin() != nullptr;
-    const std::size_t ran = runtime_.matchEnd();
+    const bool loaded = harness_.plugin() != nullptr;
+    const std::size_t ran = harness_.matchEnd();
     if (!loaded) {
       if (ran != 0 || consoleLines_ != 0) fail("an unloaded plug-in still heard the match end");
       return;
@@ -139,8 +139,8 @@ class Harness : public kestav::host::RuntimeObserver {
     }
   }
 
-  void setClock(std::int64_t epochSeconds) { check(runtime_.setClock(epochSeconds * 1000)); }
-  [[nodiscard]] std::int64_t clockSeconds() const { return runtime_.nowMillis() / 1000; }
+  void setClock(std::int64_t epochSeconds) { check(harness_.setClock(epochSeconds * 1000)); }
+  [[nodiscard]] std::int64_t clockSeconds() const { return harness_.nowMillis() / 1000; }
 
   void consoleLine(const std::string& /*text*/) override { ++consoleLines_; }
   void timeoutSet(float delaySeconds) override {
@@ -159,7 +159,7 @@ class Harness : public kestav::host::RuntimeObserver {
     ++keysThisAction_;
   }
 
-  kestav::host::Runtime runtime_{KESTAV_MODULE_PATH};
+  kestav::host::Harness harness_{KESTAV_MODULE_PATH};
   std::size_t timeouts_ = 0;
   std::size_t consoleLines_ = 0;
   float lastDelay_ = 0.0F;

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "Console.h"
-#include "LineReader.h"
-#include "Runtime.h"
+#include "Harness.h"
+#include "TextFiles.h"
 
 namespace {
 
@@ -49,15 +49,15 @@ class Harness {
     // the module must stay mapped when the host unloads the plug-in: it is
     // loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
-    runtime_.loadFrom(kestav::host::LoadFrom::file);
+    harness_.loadFrom(kestav::host::LoadFrom::file);
     // An input that asked for real time would sleep through its waits.
-    runtime_.allowRealTime(false);
+    harness_.allowRealTime(false);
   }
 
   void run(const std::uint8_t* data, std::size_t size) {
     // Every input starts from a loaded plug-in at a fixed instant.
-    if (runtime_.plugin() == nullptr && !runtime_.load().ok()) fail("the module did not load");
-    if (!runtime_.setClock(1813631400000).ok()) fail("the clock could not be set");
+    if (harness_.plugin() == nullptr && !harness_.load().ok()) fail("the module did not load");
+    if (!harness_.setClock(1813631400000).ok()) fail("the clock could not be set");
 
     if (size == 0) return;
     std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -72,14 +72,14 @@ class Harness {
     std::size_t ends = 0;
     for (const char c : bytes) ends += c == '\n' ? 1 : 0;
     if (!fileLines.failure() && lines.count < ends) fail("the console stopped reading early");
-    if (runtime_.plugin() == nullptr && !runtime_.load().ok()) fail("the module no longer loads");
+    if (harness_.plugin() == nullptr && !harness_.load().ok()) fail("the module no longer loads");
   }
 
  private:
-  kestav::host::Runtime runtime_{KESTAV_MODULE_PATH};
+  kestav::host::Harness harness_{KESTAV_MODULE_PATH};
   // The transcript goes nowhere: a stream without a buffer drops it.
   std::ostream nowhere_{nullptr};
-  kestav::host::Console console_{runtime_, nowhere_, nowhere_};
+  kestav::host::Console console_{harness_, nowhere_, nowhere_};
 };
 
 }  // namespace

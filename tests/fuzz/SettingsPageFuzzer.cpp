@@ -12,9 +12,9 @@
 #include <sstream>
 #include <string>
 
-#include "LineReader.h"
-#include "Runtime.h"
+#include "Harness.h"
 #include "SettingsPage.h"
+#include "TextFiles.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ class Harness {
     // libFuzzer keeps the module's coverage counters for the whole run, so
     // the module must stay mapped: it is loaded in place, where this keeps it.
     if (dlopen(KESTAV_MODULE_PATH, RTLD_NOW | RTLD_NODELETE) == nullptr) fail(dlerror());
-    runtime_.loadFrom(kestav::host::LoadFrom::file);
-    if (!runtime_.load().ok()) fail("the module did not load");
+    harness_.loadFrom(kestav::host::LoadFrom::file);
+    if (!harness_.load().ok()) fail("the module did not load");
   }
 
   void run(const std::uint8_t* data, std::size_t size) {
@@ -56,7 +56,7 @@ class Harness {
     // Small limits, so that inputs of a fuzzer's size reach them.
     kestav::host::StreamLines lines(in, {std::uint64_t{1} << 16, 256});
     const kestav::host::SettingsPage page =
-        kestav::host::readSettingsPage(lines, runtime_.session());
+        kestav::host::readSettingsPage(lines, harness_.session());
     const auto lastLine = static_cast<int>(std::max<std::size_t>(lineCount(bytes), 1));
     int previous = 0;
     for (const kestav::host::SettingsProblem& problem : page.problems) {
@@ -74,7 +74,7 @@ class Harness {
   }
 
  private:
-  kestav::host::Runtime runtime_{KESTAV_MODULE_PATH};
+  kestav::host::Harness harness_{KESTAV_MODULE_PATH};
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Runtime.h"
+#include "Harness.h"
 #include "Settings.h"
 
 namespace {
@@ -26,7 +26,7 @@ long residentKiB() {
 // cycle grows well past it over ten thousand cycles.
 constexpr long kAllowedGrowthKiB = 512;
 
-struct KeyCounter : kestav::host::RuntimeObserver {
+struct KeyCounter : kestav::host::HarnessObserver {
   void keyEvent(const kestav::host::KeyEvent& /*event*/) override { ++count; }
   long count = 0;
 };
@@ -38,28 +38,28 @@ int main(int argc, char** argv) {
   const bool memoryCheck = !(argc > 2 && std::string(argv[2]) == "--no-memory-check");
 
   KeyCounter keys;
-  kestav::host::Runtime runtime(KESTAV_MODULE_PATH);
-  runtime.attach(keys);
-  if (!runtime.setClock(1813631400000).ok()) return 1;  // Tuesday 2027-06-22 02:30 UTC
+  kestav::host::Harness harness(KESTAV_MODULE_PATH);
+  harness.attach(keys);
+  if (!harness.setClock(1813631400000).ok()) return 1;  // Tuesday 2027-06-22 02:30 UTC
 
   long residentAfterWarmUp = 0;
   for (long cycle = 1; cycle <= cycles; ++cycle) {
-    if (const kestav::host::Result loaded = runtime.load(); !loaded.ok()) {
+    if (const kestav::host::Result loaded = harness.load(); !loaded.ok()) {
       std::fprintf(stderr, "cycle %ld: %s\n", cycle, loaded.reason().c_str());
       return 1;
     }
-    runtime.session().setVariableRaw(kestav::kCaptureMode.name, 1.0F);
-    runtime.matchEnd();
+    harness.session().setVariableRaw(kestav::kCaptureMode.name, 1.0F);
+    harness.matchEnd();
     kestav::sdk::HostSession::Dropped dropped;
-    if (!runtime.wait(1.0).ok() || !runtime.unload(&dropped).ok() || dropped.timeouts != 1) {
+    if (!harness.wait(1.0).ok() || !harness.unload(&dropped).ok() || dropped.timeouts != 1) {
       std::fprintf(stderr, "cycle %ld: expected one pending capture at unload, found %zu\n", cycle,
                    dropped.timeouts);
       return 1;
     }
     if (cycle == 100) residentAfterWarmUp = residentKiB();
   }
-  if (!runtime.wait(60.0).ok()) return 1;
-  runtime.detach(keys);
+  if (!harness.wait(60.0).ok()) return 1;
+  harness.detach(keys);
   const long residentAtEnd = residentKiB();
   std::printf("cycles: %ld\nkeys sent: %ld\nresident after 100 cycles: %ld KiB\n", cycles,
               keys.count, residentAfterWarmUp);

@@ -37,7 +37,7 @@ TEST_F(CaptureCommandsTest, RegisteredWhileLoadedOnly) {
   }
   // The plug-in removes its own commands: the host finds none left to drop.
   sdk::HostSession::Dropped dropped;
-  EXPECT_TRUE(runtime.unload(&dropped).ok());
+  EXPECT_TRUE(harness.unload(&dropped).ok());
   EXPECT_EQ(dropped.commands, 0U);
   EXPECT_EQ(dropped.hooks, 0U);
   EXPECT_EQ(session.findCommand(kTestCommand), nullptr);
@@ -142,9 +142,9 @@ TEST_F(CaptureCommandsTest, TestTakesADecimalWaitFromZeroToSixty) {
 TEST_F(CaptureCommandsTest, APendingTestIsDroppedAtUnload) {
   run({kTestCommand, "5"});
   sdk::HostSession::Dropped dropped;
-  EXPECT_TRUE(runtime.unload(&dropped).ok());
+  EXPECT_TRUE(harness.unload(&dropped).ok());
   EXPECT_EQ(dropped.timeouts, 1U);
-  EXPECT_TRUE(runtime.wait(10.0).ok());
+  EXPECT_TRUE(harness.wait(10.0).ok());
   EXPECT_TRUE(keys.events.empty());
 }
 
@@ -238,19 +238,19 @@ TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
   const float kModes[] = {0.0F, 1.0F, 2.0F, 3.0F, 3.5F, 4.0F};
   // The calendar loads the module itself, which has one plug-in object for
   // the whole process: ours is unloaded meanwhile.
-  EXPECT_TRUE(runtime.unload().ok());
+  EXPECT_TRUE(harness.unload().ok());
   std::map<std::pair<std::string, float>, host::CaptureCalendar> calendars;
   for (const char* zone : kZones) {
     for (const float mode : kModes) {
       calendars[{zone, mode}] = host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, mode, zone);
     }
   }
-  ASSERT_TRUE(runtime.load(KESTAV_MODULE_PATH).ok());
+  ASSERT_TRUE(harness.load(KESTAV_MODULE_PATH).ok());
 
   for (const char* zone : kZones) {
     for (const float mode : kModes) {
       const host::CaptureCalendar& calendar = calendars[{zone, mode}];
-      EXPECT_TRUE(runtime.setZone(zone).ok());
+      EXPECT_TRUE(harness.setZone(zone).ok());
       set("autoscreenshot_enabled", mode);
       for (const sys_seconds now : kInstants) {
         SCOPED_TRACE(std::string(zone) + ", mode " + std::to_string(mode) + ", " +

@@ -165,7 +165,7 @@ TEST_F(CaptureTest, ShortWaitsAddUpToTheDelayExactly) {
   EXPECT_TRUE(keys.events.empty()) << "the capture came early";
   wait(0.1);
   EXPECT_EQ(keys.events.size(), 2U) << "150 waits of 0.1 s did not make 15 s";
-  EXPECT_EQ(runtime.nowMillis(), start + 15000);
+  EXPECT_EQ(harness.nowMillis(), start + 15000);
 
   // Waits that a double holds only nearly (1.001 is a little less): each is
   // rounded to the microsecond, not cut, so that they still make 15 s.
@@ -198,7 +198,7 @@ TEST_F(CaptureTest, AfterUnloadNothingRunsAndAPendingCaptureSendsNothing) {
   ASSERT_EQ(session.pendingTimeouts(), 1U);
 
   sdk::HostSession::Dropped dropped;
-  ASSERT_TRUE(runtime.unload(&dropped).ok());
+  ASSERT_TRUE(harness.unload(&dropped).ok());
   EXPECT_EQ(dropped.timeouts, 1U);
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
 

@@ -18,8 +18,8 @@ class ConsoleTest : public ::testing::Test {
 
   std::ostringstream out;
   std::ostringstream err;
-  host::Runtime runtime{KESTAV_MODULE_PATH};
-  host::Console console{runtime, out, err};
+  host::Harness harness{KESTAV_MODULE_PATH};
+  host::Console console{harness, out, err};
 };
 
 TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
@@ -85,9 +85,9 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
   // Nothing above changed a setting or dropped the plug-in.
-  ASSERT_NE(runtime.plugin(), nullptr);
-  EXPECT_EQ(runtime.session().findVariable("screenshot_delay")->value, 15.0F);
-  EXPECT_EQ(runtime.session().hookCount(kMatchWinnerEvent), 1U);
+  ASSERT_NE(harness.plugin(), nullptr);
+  EXPECT_EQ(harness.session().findVariable("screenshot_delay")->value, 15.0F);
+  EXPECT_EQ(harness.session().hookCount(kMatchWinnerEvent), 1U);
 }
 
 TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
@@ -98,7 +98,7 @@ TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
             std::string::npos)
       << out.str();
   EXPECT_TRUE(run("autoscreenshot_enabled -3"));
-  EXPECT_EQ(runtime.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
+  EXPECT_EQ(harness.session().findVariable("autoscreenshot_enabled")->value, 0.0F);
   // Tuesdays and Thursdays as typed, Fridays as stored: the console says so.
   out.str("");
   EXPECT_TRUE(run("autoscreenshot_enabled 3.99999999999"));
@@ -124,7 +124,7 @@ TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {
     err.str("");
     EXPECT_FALSE(run(c.command));
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-    EXPECT_EQ(runtime.plugin(), nullptr);
+    EXPECT_EQ(harness.plugin(), nullptr);
   }
   EXPECT_TRUE(run("plugin load"));
 }
@@ -141,7 +141,7 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
   EXPECT_EQ(err.str(),
             "night.script:4: error: unknown command or console variable 'bogus' (type 'help')\n"
             "night.script:6: error: unknown command or console variable 'also' (type 'help')\n");
-  EXPECT_EQ(runtime.session().findVariable("screenshot_button")->value, 2.0F);
+  EXPECT_EQ(harness.session().findVariable("screenshot_button")->value, 2.0F);
 }
 
 // Text the host did not write itself shows its control bytes as \xHH: a
@@ -150,7 +150,7 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
 TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
   ASSERT_TRUE(run("plugin load"));
   out.str("");
-  runtime.plugin()->object()->cvarManager->log(std::string("red \x1b[31m bell \a cr \r nul ", 26) +
+  harness.plugin()->object()->cvarManager->log(std::string("red \x1b[31m bell \a cr \r nul ", 26) +
                                                '\0' + " new\nline");
   const std::string line = out.str();
   EXPECT_EQ(line.substr(line.find("] ") + 2),

@@ -323,7 +323,7 @@ TEST(Loader, TheModuleRunsAwayFromItsPreferredBase) {
 }
 
 // Windows shows the DLL's version resource in its properties, and crash
-// reports carry it: the plug-in's name and version, as Version.h has them.
+// reports carry it: the plug-in's name and version, as the plug-in's table of facts has them.
 TEST(Loader, TheDllCarriesItsNameAndVersion) {
   const std::wstring path = std::filesystem::path(KESTAV_MODULE_PATH).wstring();
   DWORD ignored = 0;

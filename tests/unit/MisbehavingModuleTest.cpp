@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "Harness.h"
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
 #include "PluginLoader.h"
-#include "Runtime.h"
 #include "Settings.h"
 
 namespace kestav::test {
@@ -50,17 +50,17 @@ TEST(MisbehavingModule, IsRefusedWithWhatIsWrongAndLeavesNothingBehind) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.module);
-    host::Runtime runtime;
-    const host::Result loaded = runtime.load(misbehaving(c.module));
+    host::Harness harness;
+    const host::Result loaded = harness.load(misbehaving(c.module));
     ASSERT_FALSE(loaded.ok());
     const std::string& reason = loaded.reason();
     EXPECT_EQ(reason.rfind(std::string(c.module) + KESTAV_MODULE_SUFFIX, 0), 0U) << reason;
     EXPECT_NE(reason.find(c.message), std::string::npos) << reason;
-    EXPECT_EQ(runtime.plugin(), nullptr);
-    expectNothingLeft(runtime.session());
-    EXPECT_EQ(runtime.event("Function Fixture.Hooked"), 0U);
+    EXPECT_EQ(harness.plugin(), nullptr);
+    expectNothingLeft(harness.session());
+    EXPECT_EQ(harness.event("Function Fixture.Hooked"), 0U);
     // The session goes on: the real plug-in loads into it.
-    EXPECT_TRUE(runtime.load(KESTAV_MODULE_PATH).ok());
+    EXPECT_TRUE(harness.load(KESTAV_MODULE_PATH).ok());
   }
 }
 
@@ -76,20 +76,20 @@ TEST(MisbehavingModule, UnloadFinishesWhateverThePlugInThrows) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.module);
-    host::Runtime runtime;
-    ASSERT_TRUE(runtime.load(misbehaving(c.module)).ok());
-    const std::string loadedFrom = runtime.plugin()->module().loadedFrom().string();
+    host::Harness harness;
+    ASSERT_TRUE(harness.load(misbehaving(c.module)).ok());
+    const std::string loadedFrom = harness.plugin()->module().loadedFrom().string();
     sdk::HostSession::Dropped dropped;
-    const host::Result unloaded = runtime.unload(&dropped);
+    const host::Result unloaded = harness.unload(&dropped);
     ASSERT_FALSE(unloaded.ok());
     EXPECT_NE(unloaded.reason().find(c.message), std::string::npos) << unloaded.reason();
     EXPECT_EQ(dropped.timeouts, c.timeoutsDropped);
-    EXPECT_EQ(runtime.plugin(), nullptr);
-    expectNothingLeft(runtime.session());
+    EXPECT_EQ(harness.plugin(), nullptr);
+    expectNothingLeft(harness.session());
     EXPECT_FALSE(moduleStillLoaded(loadedFrom.c_str()));
     // Loaded again, and left loaded: the runtime's end unloads it, and what
     // it throws then goes no further.
-    EXPECT_TRUE(runtime.load(misbehaving(c.module)).ok());
+    EXPECT_TRUE(harness.load(misbehaving(c.module)).ok());
   }
 }
 
@@ -103,20 +103,20 @@ TEST(MisbehavingModule, AFileChangedWhileLoadedDoesNotChangeThePlugIn) {
     SCOPED_TRACE(cutShort ? "cut short" : "overwritten");
     std::filesystem::copy_file(KESTAV_MODULE_PATH, module,
                                std::filesystem::copy_options::overwrite_existing);
-    host::Runtime runtime;
-    ASSERT_TRUE(runtime.load(module).ok());
+    host::Harness harness;
+    ASSERT_TRUE(harness.load(module).ok());
     if (cutShort) {
       std::filesystem::resize_file(module, 100);
     } else {
       std::ofstream(module, std::ios::binary | std::ios::trunc)
           << std::string(std::filesystem::file_size(KESTAV_MODULE_PATH), '\x90');
     }
-    EXPECT_EQ(runtime.session().setVariable(kestav::kCaptureMode.name, "1").value, 1.0F);
-    EXPECT_EQ(runtime.matchEnd(), 1U);
-    EXPECT_EQ(runtime.session().pendingTimeouts(), 1U);
-    EXPECT_TRUE(runtime.unload().ok());
+    EXPECT_EQ(harness.session().setVariable(kestav::kCaptureMode.name, "1").value, 1.0F);
+    EXPECT_EQ(harness.matchEnd(), 1U);
+    EXPECT_EQ(harness.session().pendingTimeouts(), 1U);
+    EXPECT_TRUE(harness.unload().ok());
     // The changed file is what a new load reads, and refuses.
-    EXPECT_FALSE(runtime.load(module).ok());
+    EXPECT_FALSE(harness.load(module).ok());
   }
 }
 

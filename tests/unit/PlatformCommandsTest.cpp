@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Console.h"
+#include "Harness.h"
 #include "HostPlatform.h"
-#include "Runtime.h"
 
 namespace kestav::test {
 namespace {
@@ -33,8 +33,8 @@ TEST(PlatformCommands, ClockZoneAndKeyboardWorkOnlyWhereTheHostOwnsThem) {
     SCOPED_TRACE(c.command);
     std::ostringstream out;
     std::ostringstream err;
-    host::Runtime runtime(KESTAV_MODULE_PATH);
-    host::Console console(runtime, out, err);
+    host::Harness harness(KESTAV_MODULE_PATH);
+    host::Console console(harness, out, err);
     EXPECT_EQ(console.execute(c.command, "test", 1), ownsThem);
     EXPECT_EQ(err.str().find(c.refusal) != std::string::npos, !ownsThem) << err.str();
   }

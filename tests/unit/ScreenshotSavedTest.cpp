@@ -102,7 +102,7 @@ TEST_F(ScreenshotSavedTest, AKeyDownAtUnloadIsReleased) {
   // Windows and G are down, held.
   ASSERT_EQ(keys.events.size(), 2U);
   keys.events.clear();
-  EXPECT_TRUE(runtime.unload().ok());
+  EXPECT_TRUE(harness.unload().ok());
   EXPECT_EQ(order(keys.events), (std::vector<std::pair<int, bool>>{{'G', true}, {VK_LWIN, true}}));
 }
 
@@ -144,7 +144,7 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
       std::filesystem::remove(entry.path());
     }
     if (c.fileBeforeTheKeys) std::ofstream(folder / "old.png") << "picture";
-    ASSERT_TRUE(runtime
+    ASSERT_TRUE(harness
                     .setScreenshotTool(c.tool ? std::optional<host::ScreenshotTool>(
                                                     host::ScreenshotTool(VK_F12, folder))
                                               : std::nullopt)
@@ -210,7 +210,7 @@ TEST_F(ScreenshotSavedTest, UnloadingDropsAPendingWatchWithItsHandle) {
   captureNow();
   EXPECT_EQ(openDescriptors(), before + 1);
   EXPECT_EQ(session.pendingTimeouts(), 1U);
-  EXPECT_TRUE(runtime.unload().ok());
+  EXPECT_TRUE(harness.unload().ok());
   EXPECT_EQ(openDescriptors(), before);
   EXPECT_TRUE(toasts.empty());
 }

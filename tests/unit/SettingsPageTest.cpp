@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "Console.h"
+#include "Harness.h"
 #include "ModuleSupport.h"
-#include "Runtime.h"
 
 namespace kestav::test {
 namespace {
 
 class SettingsPageTest : public ::testing::Test {
  protected:
-  SettingsPageTest() { EXPECT_TRUE(runtime.load().ok()); }
+  SettingsPageTest() { EXPECT_TRUE(harness.load().ok()); }
 
   // Runs `settings` on a file holding `text`; true when the page was fine.
   bool check(const std::string& text) {
@@ -32,8 +32,8 @@ class SettingsPageTest : public ::testing::Test {
   const std::filesystem::path& folder = scratch.path();
   std::ostringstream out;
   std::ostringstream err;
-  host::Runtime runtime{KESTAV_MODULE_PATH};
-  host::Console console{runtime, out, err};
+  host::Harness harness{KESTAV_MODULE_PATH};
+  host::Console console{harness, out, err};
 };
 
 TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
@@ -171,7 +171,7 @@ TEST_F(SettingsPageTest, FilesItCannotTakeAreRefusedByName) {
       {"no plug-in loaded",
        [&] {
          std::ofstream(page) << "Page\n8\n";
-         ASSERT_TRUE(runtime.unload().ok());
+         ASSERT_TRUE(harness.unload().ok());
        },
        "no plug-in is loaded to check " + page.string() + " against; 'plugin load' first"},
   };

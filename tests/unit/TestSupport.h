@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Harness.h"
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
-#include "Runtime.h"
 #include "pluginsdk/HostSession.h"
 #include "win32/Controls.h"
 
@@ -89,35 +89,35 @@ class InProcessPluginTest : public ::testing::Test {
 
 // The real module, loaded by a host runtime whose clock drives the virtual
 // UTC clock, as kestav-host does.
-class LoadedPluginTest : public ::testing::Test, public host::RuntimeObserver {
+class LoadedPluginTest : public ::testing::Test, public host::HarnessObserver {
  protected:
-  LoadedPluginTest() : session(runtime.session()) {
+  LoadedPluginTest() : session(harness.session()) {
     win32::setKeyboardLayout(win32::KeyboardLayout::us);
-    runtime.attach(*this);
-    const host::Result loaded = runtime.load(KESTAV_MODULE_PATH);
+    harness.attach(*this);
+    const host::Result loaded = harness.load(KESTAV_MODULE_PATH);
     if (!loaded.ok()) ADD_FAILURE() << loaded.reason();
   }
   ~LoadedPluginTest() override {
     // A test may have unloaded it already.
-    if (runtime.plugin() != nullptr) {
-      EXPECT_TRUE(runtime.unload().ok());
+    if (harness.plugin() != nullptr) {
+      EXPECT_TRUE(harness.unload().ok());
     }
-    runtime.detach(*this);
+    harness.detach(*this);
   }
 
   [[nodiscard]] KestavAutoScreenshot& object() {
-    return static_cast<KestavAutoScreenshot&>(*runtime.plugin()->object());
+    return static_cast<KestavAutoScreenshot&>(*harness.plugin()->object());
   }
-  void setClock(std::int64_t epochMillis) { EXPECT_TRUE(runtime.setClock(epochMillis).ok()); }
+  void setClock(std::int64_t epochMillis) { EXPECT_TRUE(harness.setClock(epochMillis).ok()); }
   void set(const char* name, float value) { session.setVariableRaw(name, value); }
-  void matchEnd() { runtime.matchEnd(); }
-  void wait(double seconds) { EXPECT_TRUE(runtime.wait(seconds).ok()); }
+  void matchEnd() { harness.matchEnd(); }
+  void wait(double seconds) { EXPECT_TRUE(harness.wait(seconds).ok()); }
 
   void consoleLine(const std::string& text) override { consoleLines.push_back(text); }
   void timeoutSet(float delaySeconds) override { timeouts.push_back(delaySeconds); }
   void keyEvent(const host::KeyEvent& event) override { keys.events.push_back(event); }
 
-  host::Runtime runtime{KESTAV_MODULE_PATH};
+  host::Harness harness{KESTAV_MODULE_PATH};
   sdk::HostSession& session;
   struct {
     std::vector<host::KeyEvent> events;

@@ -1,6 +1,6 @@
 // The stand-in host's one owner of the session, the plug-in, the clock, the
 // zone, the keyboard and the key watch.
-#include "Runtime.h"
+#include "Harness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <exception>
 #include <utility>
 
-#include "TextFormat.h"
+#include "TextConversions.h"
 #include "pluginsdk/GameEvents.h"
 
 namespace kestav::host {
@@ -31,14 +31,14 @@ std::int64_t sessionMillis(std::int64_t nowMicros) { return nowMicros / 1000; }
 
 }  // namespace
 
-Runtime::Runtime(std::filesystem::path defaultModule)
+Harness::Harness(std::filesystem::path defaultModule)
     : defaultModule_(std::move(defaultModule)), clockBaseMillis_(realNowMillis()) {
   session_.setObserver(this);
   if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
   watchKeys([this](const KeyEvent& event) { keyEvent(event); });
 }
 
-Runtime::~Runtime() {
+Harness::~Harness() {
   // The plug-in (which unloads itself) goes before the session its wrappers
   // point into.
   plugin_.reset();
@@ -53,11 +53,11 @@ Runtime::~Runtime() {
   }
 }
 
-void Runtime::attach(RuntimeObserver& observer) { observers_.push_back(&observer); }
+void Harness::attach(HarnessObserver& observer) { observers_.push_back(&observer); }
 
-void Runtime::detach(RuntimeObserver& observer) { std::erase(observers_, &observer); }
+void Harness::detach(HarnessObserver& observer) { std::erase(observers_, &observer); }
 
-Result Runtime::load(const std::filesystem::path& path) {
+Result Harness::load(const std::filesystem::path& path) {
   if (plugin_) return Result::failed("a plug-in is already loaded; 'plugin unload' first");
   auto plugin = std::make_unique<LoadedPlugin>(session_);
   Result loaded = plugin->load(path.empty() ? defaultModule_ : path, loadFrom_);
@@ -65,7 +65,7 @@ Result Runtime::load(const std::filesystem::path& path) {
   return loaded;
 }
 
-Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
+Result Harness::unload(sdk::HostSession::Dropped* dropped) {
   if (!plugin_) return Result::failed("no plug-in is loaded");
   const LoadedPlugin::Unloaded result = plugin_->unload();
   const std::string name = plugin_->module().name();
@@ -77,11 +77,11 @@ Result Runtime::unload(sdk::HostSession::Dropped* dropped) {
   return {};
 }
 
-std::size_t Runtime::event(const std::string& name) { return session_.runEvent(name); }
+std::size_t Harness::event(const std::string& name) { return session_.runEvent(name); }
 
-std::size_t Runtime::matchEnd() { return event(sdk::kMatchWinnerSetEvent); }
+std::size_t Harness::matchEnd() { return event(sdk::kMatchWinnerSetEvent); }
 
-Result Runtime::wait(double seconds) {
+Result Harness::wait(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestWaitSeconds) {
     return Result::failed("a wait lasts from 0 seconds to ten years");
   }
@@ -107,7 +107,7 @@ Result Runtime::wait(double seconds) {
   return {};
 }
 
-Result Runtime::setScreenshotTool(std::optional<ScreenshotTool> tool) {
+Result Harness::setScreenshotTool(std::optional<ScreenshotTool> tool) {
   if (tool) {
     if (Result ready = tool->ready(); !ready.ok()) return ready;
   }
@@ -115,23 +115,23 @@ Result Runtime::setScreenshotTool(std::optional<ScreenshotTool> tool) {
   return {};
 }
 
-void Runtime::keyEvent(const KeyEvent& event) {
-  for (RuntimeObserver* observer : observers_) observer->keyEvent(event);
+void Harness::keyEvent(const KeyEvent& event) {
+  for (HarnessObserver* observer : observers_) observer->keyEvent(event);
   if (!screenshotTool_) return;
   std::filesystem::path saved;
   if (const std::optional<Result> result = screenshotTool_->hear(event, saved)) {
-    for (RuntimeObserver* observer : observers_) observer->screenshotSaved(saved, *result);
+    for (HarnessObserver* observer : observers_) observer->screenshotSaved(saved, *result);
   }
 }
 
-std::int64_t Runtime::nowMillis() const {
+std::int64_t Harness::nowMillis() const {
   if (hasVirtualClock()) return utcClockMillis();
   // The module reads the system clock, which runs on its own; the stamps
   // count the waits from the host's start instead.
   return clockBaseMillis_ + sessionMillis(session_.nowMicros());
 }
 
-Result Runtime::setClock(std::int64_t epochMillis) {
+Result Harness::setClock(std::int64_t epochMillis) {
   if (!hasVirtualClock()) {
     return Result::failed("the clock cannot be set here: the module reads the system clock");
   }
@@ -144,7 +144,7 @@ Result Runtime::setClock(std::int64_t epochMillis) {
   return {};
 }
 
-Result Runtime::setZone(const std::string& zone) {
+Result Harness::setZone(const std::string& zone) {
   if (!hasVirtualClock()) {
     return Result::failed("the time zone cannot be changed here: set TZ before starting the host");
   }
@@ -156,7 +156,7 @@ Result Runtime::setZone(const std::string& zone) {
   return {};
 }
 
-Result Runtime::setKeyboard(std::string_view layout) {
+Result Harness::setKeyboard(std::string_view layout) {
   if (layout != "us" && layout != "none")
     return Result::failed("unknown keyboard layout " + quoted(layout) + " (us or none)");
   if (!setKeyboardLayout(layout)) {
@@ -165,38 +165,38 @@ Result Runtime::setKeyboard(std::string_view layout) {
   return {};
 }
 
-void Runtime::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {
-  for (RuntimeObserver* observer : observers_) observer->consoleLine(text);
+void Harness::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {
+  for (HarnessObserver* observer : observers_) observer->consoleLine(text);
 }
 
-void Runtime::variableRegistered(const sdk::ConsoleVariable& variable) {
-  for (RuntimeObserver* observer : observers_) observer->variableRegistered(variable);
+void Harness::variableRegistered(const sdk::ConsoleVariable& variable) {
+  for (HarnessObserver* observer : observers_) observer->variableRegistered(variable);
 }
 
-void Runtime::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
+void Harness::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
   // Keys sent before it come first, on Windows too, where they reach the
   // hook's thread on their own time.
   collectKeys();
-  for (RuntimeObserver* observer : observers_) observer->timeoutSet(delaySeconds);
+  for (HarnessObserver* observer : observers_) observer->timeoutSet(delaySeconds);
 }
 
-void Runtime::toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) {
+void Harness::toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) {
   collectKeys();
-  for (RuntimeObserver* observer : observers_) observer->toastShown(toast);
+  for (HarnessObserver* observer : observers_) observer->toastShown(toast);
 }
 
-void Runtime::timeoutStarting(sdk::PluginId /*owner*/) {
-  for (RuntimeObserver* observer : observers_) observer->timeoutStarting();
+void Harness::timeoutStarting(sdk::PluginId /*owner*/) {
+  for (HarnessObserver* observer : observers_) observer->timeoutStarting();
 }
 
-void Runtime::timeoutRan(sdk::PluginId /*owner*/) {
+void Harness::timeoutRan(sdk::PluginId /*owner*/) {
   // On Windows the keys reach the hook's thread on their own time: hand
   // them over before anything else is reported.
   collectKeys();
-  for (RuntimeObserver* observer : observers_) observer->timeoutRan();
+  for (HarnessObserver* observer : observers_) observer->timeoutRan();
 }
 
-void Runtime::clockMoved(std::int64_t nowMicros) {
+void Harness::clockMoved(std::int64_t nowMicros) {
   if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_ + sessionMillis(nowMicros));
 }
 

@@ -1,7 +1,7 @@
-# Programs that drive the real module through a host Runtime: the tests, the
+# Programs that drive the real module through a host Harness: the tests, the
 # fuzzer, the soak and the benchmarks. Each links the host library and the
 # plug-in's code, and finds the module at KESTAV_MODULE_PATH.
-function(kestav_add_runtime_program name)
+function(kestav_add_harness_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE
     kestavhost KestavAutoScreenshotCore kestav_warnings kestav_options)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
 #include "ModuleSupport.h"
+#include "TextFiles.h"
 
 namespace kestav::test {
 namespace {

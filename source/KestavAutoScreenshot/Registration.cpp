@@ -1,5 +1,6 @@
-// The plug-in object's life in the host: its settings, its subscription to
-// the match-winner event, and the capture decision at each match end.
+// What the plug-in registers with the platform when it is loaded, and takes
+// back when it is unloaded: its console variables and commands, and its
+// subscription to the match-winner event.
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -7,11 +8,9 @@
 
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
-#include "Platform.h"
 #include "SavedCheck.h"
 #include "Settings.h"
-#include "rule/CaptureRule.h"
-#include "rule/SeasonRule.h"
+#include "CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
   for (const kestav::Setting& setting :
@@ -53,37 +52,4 @@ void KestavAutoScreenshot::onUnload() {
   // watch stays open.
   releaseHeldKeys();
   savedCheck_.reset();
-}
-
-// The event name arrives by value, as the host passes it, and is not used.
-void KestavAutoScreenshot::onMatchWinnerSet(
-    std::string /*eventName*/) {  // NOLINT(performance-unnecessary-value-param)
-  const __time64_t now = _time64(nullptr);
-  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(now);
-  logSeasonInstants(instants);
-
-  const float mode = cvarManager->getCvar(kestav::kCaptureMode.name).getFloatValue();
-  if (!kestav::capturesMatchEndAt(mode, now, instants)) return;
-
-  const float delay = cvarManager->getCvar(kestav::kDelay.name).getFloatValue();
-  screenshotDelay = kestav::wholePart(delay).value_or(kestav::kFallbackDelaySeconds);
-  // Like the event callback, the action holds only this object's address.
-  gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
-                          static_cast<float>(screenshotDelay));
-}
-
-std::int32_t KestavAutoScreenshot::seasonHourOffset() {
-  const kestav::SeasonInstants instants = kestav::seasonInstantsAt(_time64(nullptr));
-  logSeasonInstants(instants);
-  return kestav::seasonOffsetOf(instants);
-}
-
-void KestavAutoScreenshot::logSeasonInstants(const kestav::SeasonInstants& instants) {
-  for (const auto& [prefix, text] : {std::pair{kestav::kCurrentLinePrefix, &instants.current},
-                                     std::pair{kestav::kMarchLinePrefix, &instants.march},
-                                     std::pair{kestav::kNovemberLinePrefix, &instants.november}}) {
-    std::string line = prefix;
-    line += text->data();
-    cvarManager->log(std::move(line));
-  }
 }

@@ -1,5 +1,5 @@
 // The host's texts for times, numbers and keys, and its reading of them.
-#include "TextFormat.h"
+#include "TextConversions.h"
 
 #include <array>
 #include <charconv>

@@ -1,8 +1,8 @@
 // Reading the text the host is given, and writing a file it is asked for.
-#include "LineReader.h"
+#include "TextFiles.h"
 
 #include "HostPlatform.h"
-#include "TextFormat.h"
+#include "TextConversions.h"
 
 #include <cerrno>
 #include <cstring>

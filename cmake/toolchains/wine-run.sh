@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a prefix of the build's own, prepared
 # on first use. Without a display and without Wine's debug chatter.
-#   KESTAV_WINEPREFIX  the prefix (default: /tmp/kestav-wine-$UID)
-#   KESTAV_FAKETIME    when set, runs the program with the clock set to this
-#                      UTC instant (faketime), after the prefix's server stops
-#   TZ                 the zone Wine gives Windows (default: UTC)
+#   WINE_RUN_PREFIX      the prefix (default: /tmp/wine-run-$UID)
+#   WINE_RUN_FAKETIME    when set, runs the program with the clock set to this
+#                        UTC instant (faketime), after the prefix's server stops
+#   WINE_RUN_WINE        Wine's 64-bit loader (default: /usr/lib/wine/wine64)
+#   WINE_RUN_WINESERVER  Wine's server (default: the wineserver beside it)
+#   TZ                   the zone Wine gives Windows (default: UTC)
 #
 # The program runs with TZ cleared inside the Windows process, as on a real
 # Windows machine: Wine picks the Windows zone from the outer TZ, but its C
@@ -13,12 +15,13 @@
 # through cmd, so they may not hold spaces, quotes or cmd's special characters.
 set -euo pipefail
 
-export WINEPREFIX="${KESTAV_WINEPREFIX:-/tmp/kestav-wine-$(id -u)}"
+export WINEPREFIX="${WINE_RUN_PREFIX:-/tmp/wine-run-$(id -u)}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 unset DISPLAY WAYLAND_DISPLAY
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+wine="${WINE_RUN_WINE:-/usr/lib/wine/wine64}"
+wineserver="${WINE_RUN_WINESERVER:-$(dirname -- "$wine")/wineserver}"
+[[ -x "$wine" ]] || { echo "wine-run.sh: no Wine at $wine: set WINE_RUN_WINE" >&2; exit 2; }
 
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   mkdir -p "$WINEPREFIX"
@@ -46,12 +49,12 @@ windows_command() {
 command_line="$(windows_command "$@")" || exit 2
 export TZ="${TZ:-UTC}"
 
-if [[ -n "${KESTAV_FAKETIME:-}" ]]; then
+if [[ -n "${WINE_RUN_FAKETIME:-}" ]]; then
   # faketime only reaches the clock if it starts the server itself.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w
   status=0
-  faketime "$KESTAV_FAKETIME UTC" "$wine" cmd /c "$command_line" || status=$?
+  faketime "$WINE_RUN_FAKETIME UTC" "$wine" cmd /c "$command_line" || status=$?
   "$wineserver" -w
   exit "$status"
 fi

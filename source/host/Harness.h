@@ -1,8 +1,8 @@
-// The stand-in host's one owner of everything a plug-in runs in: the SDK
-// session, the loaded plug-in and its library, the clock the module reads,
-// its time zone and keyboard layout, and the watch on the keys it sends.
-// The console, the calendar, the tests, the fuzzer, the soak and the
-// benchmarks all drive a plug-in through a Runtime.
+// The harness a plug-in runs in, the stand-in host's one owner of it all:
+// the SDK session, the loaded plug-in and its library, the clock the module
+// reads, its time zone and keyboard layout, and the watch on the keys it
+// sends. The console, the calendar, the tests, the fuzzer, the soak and the
+// benchmarks all drive a plug-in through a Harness.
 #pragma once
 
 #include <cstddef>
@@ -24,9 +24,9 @@ namespace kestav::host {
 
 // What a runtime reports. Every call happens inside the runtime operation
 // that caused it; several observers may listen, in the order attached.
-class RuntimeObserver {
+class HarnessObserver {
  public:
-  virtual ~RuntimeObserver() = default;
+  virtual ~HarnessObserver() = default;
   // A line the plug-in wrote to the console.
   virtual void consoleLine(const std::string& /*text*/) {}
   virtual void variableRegistered(const sdk::ConsoleVariable& /*variable*/) {}
@@ -44,23 +44,23 @@ class RuntimeObserver {
 
 // A failed operation leaves the runtime as it was, but for an unload, which
 // always finishes.
-class Runtime final : private sdk::HostObserver {
+class Harness final : private sdk::HostObserver {
  public:
   // The longest single wait: ten years of seconds.
   static constexpr double kLongestWaitSeconds = 10.0 * 366 * 86400;
 
   // `plugin load` without a path loads `defaultModule`. Starts watching keys
   // and, where the host owns the clock, sets it to the real time.
-  explicit Runtime(std::filesystem::path defaultModule = defaultModulePath());
+  explicit Harness(std::filesystem::path defaultModule = defaultModulePath());
   // Unloads the plug-in, stops watching keys, and gives the process back the
   // time zone it had.
-  ~Runtime() override;
-  Runtime(const Runtime&) = delete;
-  Runtime& operator=(const Runtime&) = delete;
+  ~Harness() override;
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
 
   // Borrowed until detached; an observer must detach before it goes away.
-  void attach(RuntimeObserver& observer);
-  void detach(RuntimeObserver& observer);
+  void attach(HarnessObserver& observer);
+  void detach(HarnessObserver& observer);
 
   // Loads the module at `path` (empty: the default one), creates the plug-in,
   // fills its handles and calls onLoad.
@@ -129,7 +129,7 @@ class Runtime final : private sdk::HostObserver {
   bool realTime_ = false;
   bool realTimeAllowed_ = true;
   std::optional<ScreenshotTool> screenshotTool_;
-  std::vector<RuntimeObserver*> observers_;
+  std::vector<HarnessObserver*> observers_;
   // The UTC clock is this base plus the session's clock.
   std::int64_t clockBaseMillis_ = 0;
   // The process's zone before the first setZone, to give back at the end.

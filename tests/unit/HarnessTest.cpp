@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime.h"
+#include "Harness.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
 namespace {
 
 // Writes what it hears, and who heard it, into a log that listeners share.
-struct Listener : host::RuntimeObserver {
+struct Listener : host::HarnessObserver {
   Listener(std::string who, std::vector<std::string>& into) : name(std::move(who)), log(into) {}
   void consoleLine(const std::string& text) override { log.push_back(name + " line " + text); }
   void timeoutSet(float delaySeconds) override {
@@ -30,22 +30,22 @@ struct Listener : host::RuntimeObserver {
   std::vector<std::string>& log;
 };
 
-TEST(Runtime, EveryAttachedListenerHearsEveryEffectInOrder) {
-  host::Runtime runtime(KESTAV_MODULE_PATH);
+TEST(Harness, EveryAttachedListenerHearsEveryEffectInOrder) {
+  host::Harness harness(KESTAV_MODULE_PATH);
   std::vector<std::string> log;
   Listener first("first", log);
   Listener second("second", log);
-  runtime.attach(first);
-  runtime.attach(second);
-  ASSERT_TRUE(runtime.load().ok());
-  ASSERT_TRUE(runtime.setClock(utcMillis(2027, 6, 15, 2, 30)).ok());
-  runtime.session().setVariable("screenshot_delay", "1");
+  harness.attach(first);
+  harness.attach(second);
+  ASSERT_TRUE(harness.load().ok());
+  ASSERT_TRUE(harness.setClock(utcMillis(2027, 6, 15, 2, 30)).ok());
+  harness.session().setVariable("screenshot_delay", "1");
   log.clear();
-  EXPECT_EQ(runtime.matchEnd(), 1U);
-  ASSERT_TRUE(runtime.wait(1.0).ok());
-  runtime.detach(second);
-  runtime.matchEnd();
-  runtime.detach(first);
+  EXPECT_EQ(harness.matchEnd(), 1U);
+  ASSERT_TRUE(harness.wait(1.0).ok());
+  harness.detach(second);
+  harness.matchEnd();
+  harness.detach(first);
 
   // Each effect in the order it happened, heard by each listener in the
   // order attached; the second hears nothing once detached.
@@ -64,37 +64,37 @@ TEST(Runtime, EveryAttachedListenerHearsEveryEffectInOrder) {
   EXPECT_EQ(log, expected);
 }
 
-TEST(Runtime, AFailedOperationChangesNothing) {
+TEST(Harness, AFailedOperationChangesNothing) {
   const ScopedTimeZone zone("UTC");
-  host::Runtime runtime(KESTAV_MODULE_PATH);
+  host::Harness harness(KESTAV_MODULE_PATH);
   const std::int64_t start = utcMillis(2027, 6, 15, 2, 30);
-  ASSERT_TRUE(runtime.setClock(start).ok());
+  ASSERT_TRUE(harness.setClock(start).ok());
 
-  EXPECT_FALSE(runtime.load("/nonexistent/KestavAutoScreenshot.so").ok());
-  EXPECT_EQ(runtime.plugin(), nullptr);
-  EXPECT_FALSE(runtime.unload().ok());
-  EXPECT_FALSE(runtime.setClock(-1).ok());
-  EXPECT_FALSE(runtime.wait(-1.0).ok());
-  EXPECT_FALSE(runtime.wait(host::Runtime::kLongestWaitSeconds * 2).ok());
-  EXPECT_EQ(runtime.nowMillis(), start);
-  EXPECT_FALSE(runtime.setZone("Not/AZone").ok());
+  EXPECT_FALSE(harness.load("/nonexistent/KestavAutoScreenshot.so").ok());
+  EXPECT_EQ(harness.plugin(), nullptr);
+  EXPECT_FALSE(harness.unload().ok());
+  EXPECT_FALSE(harness.setClock(-1).ok());
+  EXPECT_FALSE(harness.wait(-1.0).ok());
+  EXPECT_FALSE(harness.wait(host::Harness::kLongestWaitSeconds * 2).ok());
+  EXPECT_EQ(harness.nowMillis(), start);
+  EXPECT_FALSE(harness.setZone("Not/AZone").ok());
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
-  EXPECT_FALSE(runtime.setKeyboard("fr").ok());
+  EXPECT_FALSE(harness.setKeyboard("fr").ok());
   // Where real time is not allowed (a fuzzer's run), asking for it fails.
-  runtime.allowRealTime(false);
-  EXPECT_FALSE(runtime.setRealTime(true).ok());
-  EXPECT_FALSE(runtime.realTime());
-  EXPECT_TRUE(runtime.setRealTime(false).ok());
-  runtime.allowRealTime(true);
+  harness.allowRealTime(false);
+  EXPECT_FALSE(harness.setRealTime(true).ok());
+  EXPECT_FALSE(harness.realTime());
+  EXPECT_TRUE(harness.setRealTime(false).ok());
+  harness.allowRealTime(true);
 
-  ASSERT_TRUE(runtime.load().ok());
-  EXPECT_FALSE(runtime.load().ok()) << "a second plug-in replaced the first";
-  EXPECT_EQ(runtime.session().hookCount(kMatchWinnerEvent), 1U);
+  ASSERT_TRUE(harness.load().ok());
+  EXPECT_FALSE(harness.load().ok()) << "a second plug-in replaced the first";
+  EXPECT_EQ(harness.session().hookCount(kMatchWinnerEvent), 1U);
 }
 
 // The clock's range and the longest wait, at both ends: the last value
 // taken, and one unit past it refused.
-TEST(Runtime, TheClocksRangeAndTheLongestWaitAreTakenToTheirEnds) {
+TEST(Harness, TheClocksRangeAndTheLongestWaitAreTakenToTheirEnds) {
   const ScopedTimeZone zone("UTC");
   const std::int64_t kLatest = utcMillis(3000, 12, 31, 23, 59, 59);
   struct Case {
@@ -111,29 +111,29 @@ TEST(Runtime, TheClocksRangeAndTheLongestWaitAreTakenToTheirEnds) {
       {"no wait", kLatest, 0.0, true},
       {"a wait to the last instant", kLatest - 1000, 1.0, true},
       {"a wait a millisecond past it", kLatest - 1000, 1.001, false},
-      {"the longest wait", 0, host::Runtime::kLongestWaitSeconds, true},
-      {"a millisecond longer", 0, host::Runtime::kLongestWaitSeconds + 0.001, false},
+      {"the longest wait", 0, host::Harness::kLongestWaitSeconds, true},
+      {"a millisecond longer", 0, host::Harness::kLongestWaitSeconds + 0.001, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    host::Runtime runtime(KESTAV_MODULE_PATH);
+    host::Harness harness(KESTAV_MODULE_PATH);
     if (c.waitSeconds < 0.0) {
-      EXPECT_EQ(runtime.setClock(c.clockMillis).ok(), c.taken);
+      EXPECT_EQ(harness.setClock(c.clockMillis).ok(), c.taken);
       continue;
     }
-    ASSERT_TRUE(runtime.setClock(c.clockMillis).ok());
-    EXPECT_EQ(runtime.wait(c.waitSeconds).ok(), c.taken);
-    EXPECT_EQ(runtime.nowMillis(),
+    ASSERT_TRUE(harness.setClock(c.clockMillis).ok());
+    EXPECT_EQ(harness.wait(c.waitSeconds).ok(), c.taken);
+    EXPECT_EQ(harness.nowMillis(),
               c.clockMillis + (c.taken ? std::llround(c.waitSeconds * 1000.0) : 0));
   }
 }
 
-TEST(Runtime, GivesTheProcessItsZoneBackWhenItEnds) {
+TEST(Harness, GivesTheProcessItsZoneBackWhenItEnds) {
   const ScopedTimeZone zone("UTC");
   {
-    host::Runtime runtime(KESTAV_MODULE_PATH);
-    ASSERT_TRUE(runtime.setZone("America/New_York").ok());
-    ASSERT_TRUE(runtime.setZone("Europe/Kyiv").ok());
+    host::Harness harness(KESTAV_MODULE_PATH);
+    ASSERT_TRUE(harness.setZone("America/New_York").ok());
+    ASSERT_TRUE(harness.setZone("Europe/Kyiv").ok());
     EXPECT_STREQ(std::getenv("TZ"), "Europe/Kyiv");
   }
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
