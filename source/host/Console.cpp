@@ -21,16 +21,6 @@
 namespace kestav::host {
 namespace {
 
-// A command that could not be carried out, in words for the user.
-class CommandError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-void check(const Result& result) {
-  if (!result.ok()) throw CommandError(result.reason());
-}
-
 std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -172,52 +162,58 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
   }
   const auto [name, arguments] = splitWord(text);
   if (name.empty()) return true;
+  Result done;
   try {
-    bool found = false;
-    for (const Command& command : kCommands) {
-      if (command.name != name || command.handler == nullptr) continue;
-      (this->*command.handler)(arguments);
-      found = true;
-      break;
-    }
-    if (!found && harness_.session().findCommand(name) != nullptr) {
-      registeredCommand(name, arguments);
-    } else if (!found) {
-      if (harness_.session().findVariable(name) == nullptr) {
-        throw CommandError("unknown command or console variable " + quoted(name) +
-                           " (type 'help')");
-      }
-      variableCommand(name, arguments);
-    }
-    // What the plug-in's code threw on the way fails the command, and the
-    // session goes on.
-    const std::vector<std::string> faults = harness_.session().takeFaults();
-    if (!faults.empty()) {
-      std::string said;
-      for (const std::string& fault : faults) said += (said.empty() ? "" : "; ") + fault;
-      throw CommandError(said);
-    }
-    out_.flush();
-    return true;
+    done = dispatch(name, arguments);
   } catch (const std::exception& error) {
-    out_.flush();
-    err_ << source << ':' << lineNumber << ": error: " << error.what() << std::endl;
-    return false;
+    // Only the standard library throws here (memory, a path the system
+    // cannot convert): the command fails, and the session goes on.
+    done = Result::failed(error.what());
   }
+  // What the plug-in's code threw on the way fails the command, and the
+  // session goes on.
+  // (A command that failed leaves them to the next one, as it always has.)
+  const std::vector<std::string> faults =
+      done.ok() ? harness_.session().takeFaults() : std::vector<std::string>{};
+  if (!faults.empty()) {
+    std::string said;
+    for (const std::string& fault : faults) said += (said.empty() ? "" : "; ") + fault;
+    done = Result::failed(said);
+  }
+  out_.flush();
+  if (done.ok()) return true;
+  err_ << source << ':' << lineNumber << ": error: " << done.reason() << std::endl;
+  return false;
 }
 
-void Console::echoCommand(std::string_view arguments) { out_ << arguments << '\n'; }
+Result Console::dispatch(std::string_view name, std::string_view arguments) {
+  for (const Command& command : kCommands) {
+    if (command.name == name && command.handler != nullptr) {
+      return (this->*command.handler)(arguments);
+    }
+  }
+  if (harness_.session().findCommand(name) != nullptr) return registeredCommand(name, arguments);
+  if (harness_.session().findVariable(name) == nullptr) {
+    return Result::failed("unknown command or console variable " + quoted(name) + " (type 'help')");
+  }
+  return variableCommand(name, arguments);
+}
 
-void Console::pluginCommand(std::string_view arguments) {
+Result Console::echoCommand(std::string_view arguments) {
+  out_ << arguments << '\n';
+  return {};
+}
+
+Result Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
-    check(harness_.load(std::filesystem::path(path)));
+    if (Result done = harness_.load(std::filesystem::path(path)); !done.ok()) return done;
     const PluginTexts& texts = harness_.plugin()->texts();
     // The module's texts, with any control bytes shown rather than sent.
     line() << "plugin loaded: " << escaped(texts.pluginName) << ' ' << escaped(texts.pluginVersion)
            << " (" << escaped(texts.className) << ")\n";
   } else if (action == "unload" && path.empty()) {
-    if (harness_.plugin() == nullptr) throw CommandError("no plug-in is loaded");
+    if (harness_.plugin() == nullptr) return Result::failed("no plug-in is loaded");
     const std::string name = escaped(harness_.plugin()->texts().pluginName);
     sdk::HostSession::Dropped dropped;
     // Unloaded even when the plug-in threw on its way out; that is said
@@ -225,13 +221,14 @@ void Console::pluginCommand(std::string_view arguments) {
     const Result unloaded = harness_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
-    check(unloaded);
+    return unloaded;
   } else {
-    throw CommandError(usage("plugin"));
+    return Result::failed(usage("plugin"));
   }
+  return {};
 }
 
-void Console::registeredCommand(std::string_view name, std::string_view arguments) {
+Result Console::registeredCommand(std::string_view name, std::string_view arguments) {
   // The command's words, its name first, as the platform passes them.
   std::vector<std::string> words{std::string(name)};
   for (auto [word, rest] = splitWord(arguments); !word.empty();
@@ -239,72 +236,83 @@ void Console::registeredCommand(std::string_view name, std::string_view argument
     words.emplace_back(word);
   }
   harness_.session().runCommand(words);
+  return {};
 }
 
-void Console::cvarlistCommand(std::string_view arguments) {
-  if (!arguments.empty()) throw CommandError(usage("cvarlist"));
+Result Console::cvarlistCommand(std::string_view arguments) {
+  if (!arguments.empty()) return Result::failed(usage("cvarlist"));
   for (const sdk::ConsoleVariable* variable : harness_.session().variables()) {
-    variableCommand(variable->name, {});
+    if (Result shown = variableCommand(variable->name, {}); !shown.ok()) return shown;
   }
+  return {};
 }
 
-void Console::clockCommand(std::string_view arguments) {
+Result Console::clockCommand(std::string_view arguments) {
   const auto instant = parseUtc(arguments);
-  if (!instant) throw CommandError(usage("clock") + " (UTC)");
-  check(harness_.setClock(*instant));
+  if (!instant) return Result::failed(usage("clock") + " (UTC)");
+  if (Result done = harness_.setClock(*instant); !done.ok()) return done;
   line() << "clock set\n";
+  return {};
 }
 
-void Console::waitCommand(std::string_view arguments) {
+Result Console::waitCommand(std::string_view arguments) {
   const std::optional<double> seconds = parseNumber(arguments);
-  if (!seconds) throw CommandError(usage("wait") + ", a number from 0 to ten years of seconds");
-  check(harness_.wait(*seconds));
+  if (!seconds) return Result::failed(usage("wait") + ", a number from 0 to ten years of seconds");
+  return harness_.wait(*seconds);
 }
 
-void Console::tzCommand(std::string_view arguments) {
-  if (arguments.empty()) throw CommandError(usage("tz") + ", for example tz America/New_York");
+Result Console::tzCommand(std::string_view arguments) {
+  if (arguments.empty()) return Result::failed(usage("tz") + ", for example tz America/New_York");
   const std::string zone(arguments);
-  check(harness_.setZone(zone));
+  if (Result done = harness_.setZone(zone); !done.ok()) return done;
   line() << "time zone: " << zone << '\n';
+  return {};
 }
 
-void Console::matchendCommand(std::string_view arguments) {
-  if (!arguments.empty()) throw CommandError(usage("matchend"));
+Result Console::matchendCommand(std::string_view arguments) {
+  if (!arguments.empty()) return Result::failed(usage("matchend"));
   runEvent(sdk::kMatchWinnerSetEvent);
+  return {};
 }
 
-void Console::eventCommand(std::string_view arguments) {
-  if (arguments.empty()) throw CommandError(usage("event"));
+Result Console::eventCommand(std::string_view arguments) {
+  if (arguments.empty()) return Result::failed(usage("event"));
   runEvent(std::string(arguments));
+  return {};
 }
 
-void Console::keyboardCommand(std::string_view arguments) {
-  if (arguments.empty()) throw CommandError(usage("keyboard"));
-  check(harness_.setKeyboard(arguments));
+Result Console::keyboardCommand(std::string_view arguments) {
+  if (arguments.empty()) return Result::failed(usage("keyboard"));
+  if (Result done = harness_.setKeyboard(arguments); !done.ok()) return done;
   line() << "keyboard: " << arguments << '\n';
+  return {};
 }
 
-void Console::realtimeCommand(std::string_view arguments) {
-  if (arguments != "on" && arguments != "off") throw CommandError(usage("realtime"));
-  check(harness_.setRealTime(arguments == "on"));
+Result Console::realtimeCommand(std::string_view arguments) {
+  if (arguments != "on" && arguments != "off") return Result::failed(usage("realtime"));
+  if (Result done = harness_.setRealTime(arguments == "on"); !done.ok()) return done;
   line() << "real time: " << arguments << '\n';
+  return {};
 }
 
-void Console::toolCommand(std::string_view arguments) {
+Result Console::toolCommand(std::string_view arguments) {
   const auto [key, folder] = splitWord(arguments);
   if (key == "off" && folder.empty()) {
-    check(harness_.setScreenshotTool(std::nullopt));
+    if (Result done = harness_.setScreenshotTool(std::nullopt); !done.ok()) return done;
     line() << "screenshot tool: off\n";
-    return;
+    return {};
   }
   const std::optional<std::uint8_t> hotKey = ScreenshotTool::hotKey(key);
-  if (!hotKey || folder.empty()) throw CommandError(usage("tool"));
-  check(harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder))));
+  if (!hotKey || folder.empty()) return Result::failed(usage("tool"));
+  const Result set =
+      harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder)));
+  if (!set.ok()) return set;
   line() << "screenshot tool: saves into " << escaped(folder) << " on " << key << '\n';
+  return {};
 }
 
-void Console::helpCommand(std::string_view arguments) {
-  if (!arguments.empty()) throw CommandError(usage("help"));
+Result Console::helpCommand(std::string_view arguments) {
+  if (!arguments.empty()) return Result::failed(usage("help"));
   out_ << "Commands (one a line, a # at the start of a word starts a comment):\n";
   for (const Command& command : kCommands) {
     std::string form(command.name);
@@ -328,28 +336,29 @@ void Console::helpCommand(std::string_view arguments) {
     if (variable->hasMin || variable->hasMax) text += ", range " + range(*variable);
     helpLine(out_, variable->name, text);
   }
+  return {};
 }
 
-void Console::settingsCommand(std::string_view arguments) {
-  if (arguments.empty()) throw CommandError(usage("settings"));
+Result Console::settingsCommand(std::string_view arguments) {
+  if (arguments.empty()) return Result::failed(usage("settings"));
   const std::string path(arguments);
   // The page is checked against the plug-in's console variables and
   // commands, so there must be a plug-in to check it against.
   if (harness_.plugin() == nullptr) {
-    throw CommandError("no plug-in is loaded to check " + escaped(path) +
-                       " against; 'plugin load' first");
+    return Result::failed("no plug-in is loaded to check " + escaped(path) +
+                          " against; 'plugin load' first");
   }
   const OpenedText opened = openTextFile(path, kSettingsPageLimits, "settings page");
-  check(opened.result);
+  if (Result done = opened.result; !done.ok()) return done;
   FileLines lines(opened.file.get(), kSettingsPageLimits);
   const SettingsPage page = readSettingsPage(lines, harness_.session());
   const std::string shownPath = escaped(path);
   if (const std::optional<std::string> failure = lines.failure()) {
-    throw CommandError("cannot read " + shownPath + ": " + *failure);
+    return Result::failed("cannot read " + shownPath + ": " + *failure);
   }
   line() << "settings page: " << escaped(page.title) << '\n';
   for (const std::string& control : page.controls) line() << "  " << control << '\n';
-  if (page.problemCount == 0) return;
+  if (page.problemCount == 0) return {};
   out_.flush();
   for (const SettingsProblem& problem : page.problems) {
     err_ << shownPath << ':' << problem.line << ": error: " << problem.message << '\n';
@@ -357,11 +366,11 @@ void Console::settingsCommand(std::string_view arguments) {
   if (page.problemCount > page.problems.size()) {
     err_ << shownPath << ": and " << page.problemCount - page.problems.size() << " more\n";
   }
-  throw CommandError(shownPath + " has " + std::to_string(page.problemCount) +
-                     (page.problemCount == 1 ? " problem" : " problems"));
+  return Result::failed(shownPath + " has " + std::to_string(page.problemCount) +
+                        (page.problemCount == 1 ? " problem" : " problems"));
 }
 
-void Console::variableCommand(std::string_view name, std::string_view value) {
+Result Console::variableCommand(std::string_view name, std::string_view value) {
   const sdk::ConsoleVariable* variable = harness_.session().findVariable(name);
   if (variable->holdsText) {
     // Text as the platform's console takes it: the rest of the line, in
@@ -373,12 +382,12 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
     line() << name << " = \"" << escaped(variable->text) << '"'
            << (value.empty() ? " (default \"" + escaped(variable->defaultText) + "\")" : "")
            << '\n';
-    return;
+    return {};
   }
   if (value.empty()) {
     line() << name << " = " << formatNumber(variable->value) << " (default \""
            << variable->defaultText << "\", range " << range(*variable) << ")\n";
-    return;
+    return {};
   }
   const sdk::SetResult result = harness_.session().setVariable(name, value);
   switch (result.outcome) {
@@ -394,11 +403,12 @@ void Console::variableCommand(std::string_view name, std::string_view value) {
              << formatNumber(result.value) << ", the nearest 32-bit float)\n";
       break;
     case sdk::SetOutcome::notANumber:
-      throw CommandError(quoted(value) + " is not a finite number; " + std::string(name) +
-                         " stays " + formatNumber(result.value));
+      return Result::failed(quoted(value) + " is not a finite number; " + std::string(name) +
+                            " stays " + formatNumber(result.value));
     case sdk::SetOutcome::unknown:
-      throw CommandError("unknown console variable " + quoted(name));
+      return Result::failed("unknown console variable " + quoted(name));
   }
+  return {};
 }
 
 void Console::runEvent(const std::string& name) {

@@ -38,26 +38,29 @@ class Console final : public HarnessObserver {
     std::string_view synopsis;  // the arguments, as help and usage show them
     std::string_view help;      // what it does, for `help`
     // Null for rows that only `help` shows.
-    void (Console::*handler)(std::string_view arguments);
+    Result (Console::*handler)(std::string_view arguments);
   };
 
  private:
-  void echoCommand(std::string_view arguments);
-  void pluginCommand(std::string_view arguments);
-  void cvarlistCommand(std::string_view arguments);
-  void clockCommand(std::string_view arguments);
-  void waitCommand(std::string_view arguments);
-  void tzCommand(std::string_view arguments);
-  void matchendCommand(std::string_view arguments);
-  void eventCommand(std::string_view arguments);
-  void keyboardCommand(std::string_view arguments);
-  void realtimeCommand(std::string_view arguments);
-  void toolCommand(std::string_view arguments);
-  void helpCommand(std::string_view arguments);
-  void settingsCommand(std::string_view arguments);
-  void variableCommand(std::string_view name, std::string_view value);
+  // Runs the console's command, the plug-in's command or the variable that
+  // `name` names.
+  [[nodiscard]] Result dispatch(std::string_view name, std::string_view arguments);
+  [[nodiscard]] Result echoCommand(std::string_view arguments);
+  [[nodiscard]] Result pluginCommand(std::string_view arguments);
+  [[nodiscard]] Result cvarlistCommand(std::string_view arguments);
+  [[nodiscard]] Result clockCommand(std::string_view arguments);
+  [[nodiscard]] Result waitCommand(std::string_view arguments);
+  [[nodiscard]] Result tzCommand(std::string_view arguments);
+  [[nodiscard]] Result matchendCommand(std::string_view arguments);
+  [[nodiscard]] Result eventCommand(std::string_view arguments);
+  [[nodiscard]] Result keyboardCommand(std::string_view arguments);
+  [[nodiscard]] Result realtimeCommand(std::string_view arguments);
+  [[nodiscard]] Result toolCommand(std::string_view arguments);
+  [[nodiscard]] Result helpCommand(std::string_view arguments);
+  [[nodiscard]] Result settingsCommand(std::string_view arguments);
+  [[nodiscard]] Result variableCommand(std::string_view name, std::string_view value);
   // A console command that the loaded plug-in registered.
-  void registeredCommand(std::string_view name, std::string_view arguments);
+  [[nodiscard]] Result registeredCommand(std::string_view name, std::string_view arguments);
   void runEvent(const std::string& name);
 
   std::ostream& line();
