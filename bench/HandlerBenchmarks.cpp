@@ -168,8 +168,12 @@ BENCHMARK(loadAndOnLoad);
 // real module.
 void captureCalendarYear(benchmark::State& state) {
   for (auto _ : state) {
-    const kestav::host::CaptureCalendar calendar =
-        kestav::host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC");
+    kestav::host::CaptureCalendar calendar;
+    if (!kestav::host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC", calendar)
+             .ok()) {
+      state.SkipWithError("the calendar could not be computed");
+      break;
+    }
     benchmark::DoNotOptimize(calendar.days.data());
   }
 }

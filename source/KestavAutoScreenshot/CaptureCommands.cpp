@@ -11,6 +11,7 @@
 #include "KeySequence.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "rule/CalendarText.h"
 #include "rule/CaptureRule.h"
 #include "rule/CommandWords.h"
 #include "rule/SeasonRule.h"
@@ -21,9 +22,6 @@ constexpr __time64_t kHourSeconds = 3600;
 constexpr __time64_t kMinuteSeconds = 60;
 // Every weekday, and the next one's window too.
 constexpr int kLookAheadHours = 8 * 24;
-// The runtime's last instant, 3000-12-31 23:59:59 UTC: its calendar
-// functions take nothing later.
-constexpr __time64_t kLastInstant = 32535215999;
 
 // The words after the command's name.
 std::vector<std::string> argumentsOf(const std::vector<std::string>& words) {
@@ -55,20 +53,15 @@ bool neverCaptures(float mode) {
 
 // "Tue 2027-06-15".
 std::string dayText(const struct tm& time) {
-  static constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  const int weekday = time.tm_wday >= 0 && time.tm_wday < 7 ? time.tm_wday : 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%s %04d-%02d-%02d", kWeekdays[weekday], time.tm_year + 1900,
-                time.tm_mon + 1, time.tm_mday);
+  std::snprintf(text, sizeof text, "%s %04d-%02d-%02d", kestav::weekdayName(time.tm_wday),
+                time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
   return text;
 }
 
 // "02:00-02:59".
 std::string hoursText(const struct tm& first, const struct tm& last) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d-%02d:%02d", first.tm_hour, first.tm_min, last.tm_hour,
-                last.tm_min);
-  return text;
+  return kestav::windowText(first.tm_hour, first.tm_min, last.tm_hour, last.tm_min);
 }
 
 // "3 h 12 min", to the next whole minute.
@@ -142,7 +135,7 @@ void KestavAutoScreenshot::onNextCommand(
   for (int hour = 0; hour <= kLookAheadHours; ++hour) {
     const __time64_t start = firstHour + hour * kHourSeconds;
     // The look-ahead ends with the runtime's calendar.
-    if (start > kLastInstant - kHourSeconds + 1) break;
+    if (start > kestav::kLastRuntimeInstant - kHourSeconds + 1) break;
     ++hoursSeen;
     if (!capturesDuring(mode, start)) continue;
     ++capturingHours;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
+#include "CalendarText.h"
 #include "CaptureRule.h"
 #include "Harness.h"
 #include "HostPlatform.h"
@@ -49,10 +49,11 @@ class SilentObserver final : public HarnessObserver {
 };
 
 // The date at the start of an instant text, "2027-03-14 02:30 0".
-sys_days dateOf(const std::string& text) {
+Result readDate(const std::string& text, sys_days& date) {
   const std::optional<std::int64_t> millis = parseUtc(text.substr(0, 10) + " 00:00");
-  if (!millis) throw std::runtime_error("the plug-in logged an unreadable time: " + text);
-  return sys_days{days{*millis / 86400000}};
+  if (!millis) return Result::failed("the plug-in logged an unreadable time: " + text);
+  date = sys_days{days{*millis / 86400000}};
+  return {};
 }
 
 std::int64_t epochSeconds(sys_days day, int hour, int minute = 0) {
@@ -77,8 +78,7 @@ bool zoneObservesDaylightSaving(int year) {
 }
 
 const char* weekdayName(sys_days day) {
-  static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  return kNames[weekday{day}.c_encoding()];
+  return kestav::weekdayName(static_cast<int>(weekday{day}.c_encoding()));
 }
 
 std::string dateText(sys_days day) { return formatUtc(epochSeconds(day, 0) * 1000).substr(0, 10); }
@@ -103,21 +103,22 @@ std::vector<sys_days> daylightSavingChanges(int year) {
 
 }  // namespace
 
-CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
-                                       const std::string& zone) {
+Result computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
+                              const std::string& zone, CaptureCalendar& calendar) {
   if (!hasVirtualClock()) {
-    throw std::runtime_error("the calendar needs the virtual clock, which this host does not have");
+    return Result::failed("the calendar needs the virtual clock, which this host does not have");
   }
-  Harness harness(module);
+  // The observer outlives the harness, which detaches nothing: whatever
+  // stops the year early, the plug-in's last lines still reach it.
   SilentObserver observer;
+  Harness harness(module);
   harness.attach(observer);
-  const auto check = [](const Result& result) {
-    if (!result.ok()) throw std::runtime_error(result.reason());
-  };
-  if (!zone.empty()) check(harness.setZone(zone));
-  check(harness.load());
+  if (!zone.empty()) {
+    if (Result set = harness.setZone(zone); !set.ok()) return set;
+  }
+  if (Result loaded = harness.load(); !loaded.ok()) return loaded;
 
-  CaptureCalendar calendar;
+  calendar = CaptureCalendar{};
   calendar.year = year;
   calendar.zone = zone;
   calendar.pluginName = harness.plugin()->texts().pluginName;
@@ -129,7 +130,7 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
   std::size_t events = 0;
   for (sys_days day = first; day <= last; day += days{1}) {
     for (int hour = 0; hour < 24; ++hour) {
-      check(harness.setClock(epochSeconds(day, hour, 30) * 1000));
+      if (Result set = harness.setClock(epochSeconds(day, hour, 30) * 1000); !set.ok()) return set;
       const std::size_t before = observer.timeouts;
       harness.matchEnd();
       ++events;
@@ -137,13 +138,14 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
       // Read the anchors at a capture hour: near midnight a zone's daylight
       // saving can move the plug-in's anchor by a day.
       if (day == first && hour == 2) {
-        calendar.marchAnchor = dateOf(observer.marchLine);
-        calendar.novemberAnchor = dateOf(observer.novemberLine);
+        for (Result read : {readDate(observer.marchLine, calendar.marchAnchor),
+                            readDate(observer.novemberLine, calendar.novemberAnchor)}) {
+          if (!read.ok()) return read;
+        }
       }
     }
   }
-  check(harness.unload());
-  harness.detach(observer);
+  if (Result unloaded = harness.unload(); !unloaded.ok()) return unloaded;
   if (calendar.days.size() == events) {
     calendar.everyMatch = true;
     calendar.days.clear();
@@ -158,11 +160,11 @@ CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int 
     const struct tm localEnd = localTime(start + std::int64_t{59} * 60);
     capture.localWindow =
         formatLocal(localStart, "%Y-%m-%d %a %H:%M") + '-' + formatLocal(localEnd, "%H:%M %Z");
-    const bool pluginSummer = capture.utcHour == 2;
+    const bool pluginSummer = capture.utcHour == kestav::kSummerCaptureHour;
     capture.seasonDisagrees =
         calendar.zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
   }
-  return calendar;
+  return {};
 }
 
 void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Result.h"
+
 namespace kestav::host {
 
 struct CaptureDay {
@@ -41,10 +43,11 @@ struct CaptureCalendar {
 // console would set it (clamped to its range). With a non-empty `zone`, the
 // runtime's local-time normalisation follows it, as on a machine in that
 // zone, and the local windows are in it; the process's own zone is the same
-// afterwards. Throws std::runtime_error when the module cannot be loaded, the
-// zone is unknown or the host has no virtual clock.
-CaptureCalendar computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
-                                       const std::string& zone);
+// afterwards. Fails when the module cannot be loaded, the zone is unknown
+// or the host has no virtual clock; `calendar` is then not to be read.
+[[nodiscard]] Result computeCaptureCalendar(const std::filesystem::path& module, int year,
+                                            float mode, const std::string& zone,
+                                            CaptureCalendar& calendar);
 
 // The listing: one line a capture day with its UTC window and the same window
 // in the local zone, marked where the plug-in's season and the zone's

@@ -79,22 +79,12 @@ std::string commandLineUsage() {
   return usage;
 }
 
-int runCalendarCommand(const std::vector<std::string>& arguments,
-                       const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
-  const auto mistake = [&err](const std::string& what) {
-    err << "kestav-host calendar: error: " << what << '\n' << calendarUsage();
-    return 2;
-  };
+Result readCalendarRequest(const std::vector<std::string>& arguments, CalendarRequest& request) {
+  request = CalendarRequest{};
   if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    if (arguments.size() > 1) return mistake(arguments[0] + " takes no other arguments");
-    out << calendarUsage()
-        << "Lists the days and hours of a year on which the plug-in captures a match end.\n";
-    for (const CalendarOption& option : kCalendarOptions) {
-      std::string form = "  " + std::string(option.name) + ' ' + std::string(option.value);
-      form.resize(15, ' ');
-      out << form << option.help << '\n';
-    }
-    return 0;
+    if (arguments.size() > 1) return Result::failed(arguments[0] + " takes no other arguments");
+    request.help = true;
+    return {};
   }
   std::optional<int> year;
   std::optional<float> mode;
@@ -102,23 +92,23 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
   std::optional<std::string> svgPath;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& option = arguments[index];
-    if (option == "--help" || option == "-h") return mistake(option + " comes alone");
+    if (option == "--help" || option == "-h") return Result::failed(option + " comes alone");
     bool known = false;
     for (const CalendarOption& candidate : kCalendarOptions) {
       known = known || candidate.name == option;
     }
-    if (!known) return mistake("unknown option " + option);
-    if (index + 1 == arguments.size()) return mistake(option + " needs a value");
+    if (!known) return Result::failed("unknown option " + option);
+    if (index + 1 == arguments.size()) return Result::failed(option + " needs a value");
     const std::string& value = arguments[++index];
-    if (value.empty()) return mistake(option + " needs a value");
+    if (value.empty()) return Result::failed(option + " needs a value");
     const auto bad = [&] {
       std::string what = "bad ";
       what += option;
       what += ' ';
       what += value;
-      return mistake(what);
+      return Result::failed(what);
     };
-    const auto twice = [&] { return mistake(option + " is given twice"); };
+    const auto twice = [&] { return Result::failed(option + " is given twice"); };
     if (option == "--year") {
       if (year) return twice();
       const std::optional<int> parsed = parseWholeNumber(value);
@@ -140,43 +130,70 @@ int runCalendarCommand(const std::vector<std::string>& arguments,
   if (!year) {
     const int now = thisYear();
     if (now < kFirstYear || now > kLastYear) {
-      return mistake("this year by the machine's clock, " + std::to_string(now) +
-                     ", is outside the calendar's years (" + std::to_string(kFirstYear) + " to " +
-                     std::to_string(kLastYear) + "): give --year");
+      return Result::failed("this year by the machine's clock, " + std::to_string(now) +
+                            ", is outside the calendar's years (" + std::to_string(kFirstYear) +
+                            " to " + std::to_string(kLastYear) + "): give --year");
     }
     year = now;
   }
+  request.year = *year;
+  request.mode = mode.value_or(2.0F);
+  request.zone = zone.value_or("");
+  request.svgPath = svgPath;
+  return {};
+}
+
+Result runCalendar(const CalendarRequest& request, const std::filesystem::path& module,
+                   std::ostream& out) {
+  if (request.help) {
+    out << calendarUsage()
+        << "Lists the days and hours of a year on which the plug-in captures a match end.\n";
+    for (const CalendarOption& option : kCalendarOptions) {
+      std::string form = "  " + std::string(option.name) + ' ' + std::string(option.value);
+      form.resize(15, ' ');
+      out << form << option.help << '\n';
+    }
+    return {};
+  }
   // The picture must not write over the listing: /dev/stdout, or a file
   // that standard output goes to already.
-  if (svgPath) {
+  if (request.svgPath) {
     std::error_code error;
-    if (std::filesystem::equivalent(*svgPath, "/dev/stdout", error)) {
-      err << "kestav-host calendar: error: " << escaped(*svgPath)
-          << " is where the listing goes (standard output): name another file for the picture\n";
-      return 1;
+    if (std::filesystem::equivalent(*request.svgPath, "/dev/stdout", error)) {
+      return Result::failed(
+          escaped(*request.svgPath) +
+          " is where the listing goes (standard output): name another file for the picture");
     }
   }
-  try {
-    const CaptureCalendar calendar =
-        computeCaptureCalendar(module, *year, mode.value_or(2.0F), zone.value_or(""));
-    printCaptureCalendar(calendar, out);
-    if (svgPath) {
-      const OpenedText opened = openForWriting(*svgPath, "picture");
-      if (!opened.result.ok()) {
-        err << "kestav-host calendar: error: " << opened.result.reason() << '\n';
-        return 1;
-      }
-      std::ostringstream svg;
-      writeCaptureCalendarSvg(calendar, svg);
-      const std::string text = svg.str();
-      if (std::fwrite(text.data(), 1, text.size(), opened.file.get()) != text.size() ||
-          std::fflush(opened.file.get()) != 0) {
-        err << "kestav-host calendar: error: cannot write " << *svgPath << '\n';
-        return 1;
-      }
-    }
-  } catch (const std::exception& error) {
-    err << "kestav-host calendar: error: " << error.what() << '\n';
+  CaptureCalendar calendar;
+  if (Result computed =
+          computeCaptureCalendar(module, request.year, request.mode, request.zone, calendar);
+      !computed.ok()) {
+    return computed;
+  }
+  printCaptureCalendar(calendar, out);
+  if (!request.svgPath) return {};
+  const OpenedText opened = openForWriting(*request.svgPath, "picture");
+  if (!opened.result.ok()) return opened.result;
+  std::ostringstream svg;
+  writeCaptureCalendarSvg(calendar, svg);
+  const std::string text = svg.str();
+  if (std::fwrite(text.data(), 1, text.size(), opened.file.get()) != text.size() ||
+      std::fflush(opened.file.get()) != 0) {
+    return Result::failed("cannot write " + *request.svgPath);
+  }
+  return {};
+}
+
+int runCalendarCommand(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
+  CalendarRequest request;
+  if (Result read = readCalendarRequest(arguments, request); !read.ok()) {
+    err << "kestav-host calendar: error: " << read.reason() << '\n' << calendarUsage();
+    return 2;
+  }
+  if (Result done = runCalendar(request, module, out); !done.ok()) {
+    err << "kestav-host calendar: error: " << done.reason() << '\n';
     return 1;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "SeasonRule.h"
 #include "TextConversions.h"
 #include "pluginsdk/GameEvents.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The calendar range the runtime library's time functions accept.
 constexpr std::int64_t kEarliestClockMillis = 0;
-constexpr std::int64_t kLatestClockMillis = 32535215999000;  // 3000-12-31 23:59:59
+constexpr std::int64_t kLatestClockMillis = kestav::kLastRuntimeInstant * 1000;
 
 // The machine's clock, read as seconds (a count in nanoseconds ends in
 // 2262), held inside the range the clock accepts, as `clock` holds a set
@@ -145,24 +146,16 @@ Result Harness::setClock(std::int64_t epochMillis) {
 }
 
 Result Harness::setZone(const std::string& zone) {
-  if (!hasVirtualClock()) {
-    return Result::failed("the time zone cannot be changed here: set TZ before starting the host");
-  }
-  if (std::optional<std::string> problem = timeZoneProblem(zone)) {
-    return Result::failed(*problem);
-  }
+  if (Result usable = checkTimeZone(zone); !usable.ok()) return usable;
   if (!zoneBefore_) zoneBefore_ = currentTimeZone();
   setTimeZone(zone);
   return {};
 }
 
 Result Harness::setKeyboard(std::string_view layout) {
-  if (layout != "us" && layout != "none")
-    return Result::failed("unknown keyboard layout " + quoted(layout) + " (us or none)");
-  if (!setKeyboardLayout(layout)) {
-    return Result::failed("the keyboard layout cannot be changed here: it is the system's");
-  }
-  return {};
+  if (layout == "us") return setKeyboardLayout(KeyboardLayout::us);
+  if (layout == "none") return setKeyboardLayout(KeyboardLayout::none);
+  return Result::failed("unknown keyboard layout " + quoted(layout) + " (us or none)");
 }
 
 void Harness::consoleLine(sdk::PluginId /*owner*/, const std::string& text) {

@@ -13,14 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Result.h"
+#include "win32/KeyEvent.h"
+
 namespace kestav::host {
 
-struct KeyEvent {
-  std::uint8_t virtualKey = 0;
-  std::uint8_t scanCode = 0;
-  std::uint32_t flags = 0;  // keybd_event flags: 0x2 release, 0x1 extended
-  std::uintptr_t extraInfo = 0;
-};
+// A key event as the module sent it.
+using KeyEvent = win32::KeyEvent;
 
 // True where the host owns the clock the module reads (not on Windows, where
 // the module reads the system clock).
@@ -34,17 +33,22 @@ void setTimeZone(const std::string& zone);
 // The zone the process was told to use (TZ), if any, and forgetting it.
 std::optional<std::string> currentTimeZone();
 void clearTimeZone();
-// Why `zone` cannot be used, or nothing when the machine knows it as a zone
-// that keeps time as Windows does.
-std::optional<std::string> timeZoneProblem(const std::string& zone);
-// Why the zone the process inherited cannot be used, or nothing: TZ must
-// name a zone that timeZoneProblem accepts, and TZDIR, which would send the
-// runtime library to other zone files than the ones checked, must not be
-// set. Checked before anything reads the local time.
-std::optional<std::string> inheritedZoneProblem();
+// Whether `zone` can be used: the machine must know it as a zone that keeps
+// time as Windows does, and let the host change the zone at all.
+Result checkTimeZone(const std::string& zone);
+// Whether the zone the process inherited can be used: TZ must name a zone
+// that checkTimeZone accepts, and TZDIR, which would send the runtime
+// library to other zone files than the ones checked, must not be set.
+// Checked before anything reads the local time.
+Result checkInheritedZone();
 
-// "us" or "none"; false for a layout the platform cannot switch to.
-bool setKeyboardLayout(std::string_view name);
+// The keyboard layouts the host can give the module.
+enum class KeyboardLayout {
+  us,    // United States
+  none,  // a layout with no key for G
+};
+// Switches the layout behind VkKeyScanW, where the platform lets the host.
+Result setKeyboardLayout(KeyboardLayout layout);
 
 // Starts passing every key event the module sends to `sink`.
 void watchKeys(std::function<void(const KeyEvent&)> sink);

@@ -80,56 +80,47 @@ std::optional<std::uint32_t> leapSecondCount(const std::filesystem::path& file) 
 
 }  // namespace
 
-std::optional<std::string> timeZoneProblem(const std::string& zone) {
+Result checkTimeZone(const std::string& zone) {
   const std::string unknown = "unknown time zone " + host::quoted(zone);
-  if (zone == "UTC" || zone == "GMT") return std::nullopt;
-  if (!zoneNameWellFormed(zone)) return unknown;
+  if (zone == "UTC" || zone == "GMT") return {};
+  if (!zoneNameWellFormed(zone)) return Result::failed(unknown);
   const std::filesystem::path file = kZoneFolder + zone;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return unknown;
+  if (!std::filesystem::is_regular_file(file, error)) return Result::failed(unknown);
   const std::optional<std::uint32_t> leapSeconds = leapSecondCount(file);
-  if (!leapSeconds) return unknown + ": not a zone file";
+  if (!leapSeconds) return Result::failed(unknown + ": not a zone file");
   if (*leapSeconds != 0) {
-    return "time zone " + host::quoted(zone) +
-           " counts leap seconds, which Windows' clock never does; use the zone without "
-           "the right/ prefix";
+    return Result::failed("time zone " + host::quoted(zone) +
+                          " counts leap seconds, which Windows' clock never does; use the zone "
+                          "without the right/ prefix");
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> inheritedZoneProblem() {
+Result checkInheritedZone() {
   if (const char* folder = std::getenv("TZDIR"); folder != nullptr) {
-    return "TZDIR=" + escaped(folder) + " would read zones from other files than " + kZoneFolder +
-           ", where the host checks them; unset it";
+    return Result::failed("TZDIR=" + escaped(folder) + " would read zones from other files than " +
+                          kZoneFolder + ", where the host checks them; unset it");
   }
   const char* inherited = std::getenv("TZ");
-  if (inherited == nullptr) return std::nullopt;
+  if (inherited == nullptr) return {};
   // An empty TZ is UTC; a leading ':' only says "a file name follows".
   std::string zone = inherited;
-  if (zone.empty()) return std::nullopt;
+  if (zone.empty()) return {};
   if (zone.front() == ':') zone.erase(0, 1);
-  if (std::optional<std::string> problem = timeZoneProblem(zone)) {
-    return "TZ=" + escaped(inherited) + ": " + *problem;
+  if (Result usable = checkTimeZone(zone); !usable.ok()) {
+    return Result::failed("TZ=" + escaped(inherited) + ": " + usable.reason());
   }
-  return std::nullopt;
+  return {};
 }
 
-bool setKeyboardLayout(std::string_view name) {
-  if (name == "us") {
-    win32::setKeyboardLayout(win32::KeyboardLayout::us);
-  } else if (name == "none") {
-    win32::setKeyboardLayout(win32::KeyboardLayout::none);
-  } else {
-    return false;
-  }
-  return true;
+Result setKeyboardLayout(KeyboardLayout layout) {
+  win32::setKeyboardLayout(layout == KeyboardLayout::us ? win32::KeyboardLayout::us
+                                                        : win32::KeyboardLayout::none);
+  return {};
 }
 
-void watchKeys(std::function<void(const KeyEvent&)> sink) {
-  win32::setKeySink([sink = std::move(sink)](const win32::KeyEvent& event) {
-    if (sink) sink(KeyEvent{event.virtualKey, event.scanCode, event.flags, event.extraInfo});
-  });
-}
+void watchKeys(std::function<void(const KeyEvent&)> sink) { win32::setKeySink(std::move(sink)); }
 
 // The stand-in hands every event to the sink as it is sent.
 void collectKeys() {}

@@ -161,14 +161,16 @@ void setUtcClockMillis(std::int64_t /*epochMillis*/) {}
 void setTimeZone(const std::string& /*zone*/) {}
 std::optional<std::string> currentTimeZone() { return std::nullopt; }
 void clearTimeZone() {}
-std::optional<std::string> timeZoneProblem(const std::string& /*zone*/) {
-  return "the time zone cannot be changed here: set TZ before starting the host";
+Result checkTimeZone(const std::string& /*zone*/) {
+  return Result::failed("the time zone cannot be changed here: set TZ before starting the host");
 }
 
 // Wine maps TZ to a Windows zone of its own, and Windows has no TZDIR.
-std::optional<std::string> inheritedZoneProblem() { return std::nullopt; }
+Result checkInheritedZone() { return {}; }
 
-bool setKeyboardLayout(std::string_view /*name*/) { return false; }
+Result setKeyboardLayout(KeyboardLayout /*layout*/) {
+  return Result::failed("the keyboard layout cannot be changed here: it is the system's");
+}
 
 void watchKeys(std::function<void(const KeyEvent&)> sink) {
   KeyboardWatch::instance().setSink(std::move(sink));

@@ -1,6 +1,8 @@
 // The host's texts for times, numbers and keys, and its reading of them.
 #include "TextConversions.h"
 
+#include "CalendarText.h"
+
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -63,11 +65,7 @@ std::optional<std::int64_t> parseUtc(std::string_view text) {
   return ((days * 24 + *hour) * 60 + *minute) * 60000 + static_cast<std::int64_t>(*second) * 1000;
 }
 
-std::string hourText(int hour) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%02d:00-%02d:59", hour, hour);
-  return text.data();
-}
+std::string hourText(int hour) { return kestav::windowText(hour, 0, hour, 59); }
 
 std::optional<double> parseNumber(std::string_view text) {
   const std::optional<sdk::ConsoleNumber> number = sdk::readConsoleNumber(text);

@@ -108,8 +108,8 @@ int run(const std::vector<std::string>& arguments) {
     return 0;
   }
   // Every local time below follows the inherited zone.
-  if (const std::optional<std::string> problem = kestav::host::inheritedZoneProblem()) {
-    std::cerr << "kestav-host: error: " << *problem << '\n';
+  if (const kestav::host::Result zone = kestav::host::checkInheritedZone(); !zone.ok()) {
+    std::cerr << "kestav-host: error: " << zone.reason() << '\n';
     return 2;
   }
   if (!arguments.empty() && arguments[0] == "calendar") {

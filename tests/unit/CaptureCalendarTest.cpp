@@ -51,16 +51,14 @@ TEST(CaptureCalendar, ListsExactlyTheDaysAndHoursOfEachMode) {
   for (const int y : {2026, 2027, 2028}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << y << " mode " << c.mode);
-      const host::CaptureCalendar calendar =
-          host::computeCaptureCalendar(KESTAV_MODULE_PATH, y, c.mode, "UTC");
+      const host::CaptureCalendar calendar = calendarFor(KESTAV_MODULE_PATH, y, c.mode, "UTC");
       EXPECT_FALSE(calendar.everyMatch);
       EXPECT_EQ(describe(calendar.days), describe(expectedDays(y, c.weekdays)));
       EXPECT_EQ(calendar.marchAnchor, sundayAfter(year{y} / March / 8));
       EXPECT_EQ(calendar.novemberAnchor, sundayAfter(year{y} / November / 1));
     }
   }
-  const host::CaptureCalendar everyMatch =
-      host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 1.0F, "UTC");
+  const host::CaptureCalendar everyMatch = calendarFor(KESTAV_MODULE_PATH, 2027, 1.0F, "UTC");
   EXPECT_TRUE(everyMatch.everyMatch);
 }
 
@@ -72,8 +70,7 @@ TEST(CaptureCalendar, SeasonAnchorsAreTheSameInEveryZone) {
   for (const char* zone :
        {"UTC", "Europe/Dublin", "Europe/Kyiv", "America/New_York", "Australia/Sydney"}) {
     SCOPED_TRACE(zone);
-    const host::CaptureCalendar calendar =
-        host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2026, 2.0F, zone);
+    const host::CaptureCalendar calendar = calendarFor(KESTAV_MODULE_PATH, 2026, 2.0F, zone);
     EXPECT_EQ(calendar.marchAnchor, sys_days{2026y / March / 15});
     EXPECT_EQ(calendar.novemberAnchor, sys_days{2026y / November / 8});
   }
@@ -83,8 +80,7 @@ TEST(CaptureCalendar, ListingShowsBothWindowsAndMarksSeasonDisagreements) {
   // In 2027 Kyiv starts daylight saving on March 28, two weeks after the
   // plug-in's season starts on March 14.
   const ScopedTimeZone restore("UTC");
-  const host::CaptureCalendar calendar =
-      host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "Europe/Kyiv");
+  const host::CaptureCalendar calendar = calendarFor(KESTAV_MODULE_PATH, 2027, 2.0F, "Europe/Kyiv");
   // The zone was the calendar's own: the process keeps the one it had.
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
   std::ostringstream listing;
@@ -102,15 +98,13 @@ TEST(CaptureCalendar, ListingShowsBothWindowsAndMarksSeasonDisagreements) {
 
   // UTC has no daylight saving to disagree with: no day is marked.
   std::ostringstream utcListing;
-  host::printCaptureCalendar(host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC"),
-                             utcListing);
+  host::printCaptureCalendar(calendarFor(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC"), utcListing);
   EXPECT_NE(utcListing.str().find("2027-03-16  Tue  02:00-02:59"), std::string::npos);
   EXPECT_EQ(utcListing.str().find('*'), std::string::npos) << utcListing.str();
 }
 
 TEST(CaptureCalendar, SvgHasADayCellForEveryDateAndColoursTheCaptures) {
-  const host::CaptureCalendar calendar =
-      host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2028, 4.0F, "UTC");
+  const host::CaptureCalendar calendar = calendarFor(KESTAV_MODULE_PATH, 2028, 4.0F, "UTC");
   std::ostringstream svg;
   host::writeCaptureCalendarSvg(calendar, svg);
   const std::string text = svg.str();

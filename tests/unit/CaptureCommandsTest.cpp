@@ -242,7 +242,7 @@ TEST_F(CaptureCommandsTest, NextAgreesWithTheCalendarAcrossBothSeasonChanges) {
   std::map<std::pair<std::string, float>, host::CaptureCalendar> calendars;
   for (const char* zone : kZones) {
     for (const float mode : kModes) {
-      calendars[{zone, mode}] = host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, mode, zone);
+      calendars[{zone, mode}] = calendarFor(KESTAV_MODULE_PATH, 2027, mode, zone);
     }
   }
   ASSERT_TRUE(harness.load(KESTAV_MODULE_PATH).ok());

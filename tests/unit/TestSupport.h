@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureCalendar.h"
 #include "Harness.h"
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
@@ -21,6 +22,16 @@
 #include "win32/Controls.h"
 
 namespace kestav::test {
+
+// The capture calendar of `year`, computed through the real module; a test
+// failure, and an empty calendar, when it cannot be.
+inline host::CaptureCalendar calendarFor(const std::filesystem::path& module, int year, float mode,
+                                         const std::string& zone) {
+  host::CaptureCalendar calendar;
+  const host::Result computed = host::computeCaptureCalendar(module, year, mode, zone, calendar);
+  if (!computed.ok()) ADD_FAILURE() << computed.reason();
+  return calendar;
+}
 
 // Milliseconds since 1970 of a UTC instant, computed with <chrono>.
 inline std::int64_t utcMillis(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,

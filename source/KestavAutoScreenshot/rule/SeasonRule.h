@@ -7,6 +7,10 @@
 
 namespace kestav {
 
+// The Windows runtime's last instant, 3000-12-31 23:59:59 UTC, in seconds
+// since 1970: its calendar functions take nothing later.
+inline constexpr std::int64_t kLastRuntimeInstant = 32535215999;
+
 // "2027-03-14 02:30 0": date, 24-hour time, weekday digit (0 for Sunday);
 // empty when it cannot be written.
 using InstantText = std::array<char, 80>;

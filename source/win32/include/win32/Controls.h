@@ -7,15 +7,9 @@
 #include <string>
 
 #include "win32/Export.h"
+#include "win32/KeyEvent.h"
 
 namespace kestav::win32 {
-
-struct KeyEvent {
-  std::uint8_t virtualKey = 0;
-  std::uint8_t scanCode = 0;
-  std::uint32_t flags = 0;
-  std::uintptr_t extraInfo = 0;
-};
 
 enum class KeyboardLayout {
   us,    // United States
