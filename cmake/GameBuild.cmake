@@ -18,16 +18,16 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
   message(FATAL_ERROR "The game loads 64-bit plug-ins only: configure for x64 (-A x64).")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformSdk.cmake)
 function(kestav_game_sdk folder)
   file(TO_CMAKE_PATH "${folder}" sdk)
-  foreach(required IN ITEMS include/bakkesmod/plugin/bakkesmodplugin.h lib/pluginsdk.lib)
-    if(NOT EXISTS "${sdk}/${required}")
-      message(FATAL_ERROR
-        "${sdk} is not the platform's SDK: it has no ${required}.\n"
-        "The platform installs its SDK in %APPDATA%/bakkesmod/bakkesmod/bakkesmodsdk; "
-        "start the game with the platform once, or set KESTAV_PLATFORM_SDK_DIR to a copy.")
-    endif()
-  endforeach()
+  kestav_platform_sdk_problem("${sdk}" problem)
+  if(problem)
+    message(FATAL_ERROR
+      "${problem}.\n"
+      "The platform installs its SDK in %APPDATA%/bakkesmod/bakkesmod/bakkesmodsdk; "
+      "start the game with the platform once, or set KESTAV_PLATFORM_SDK_DIR to a copy.")
+  endif()
   set(KESTAV_GAME_SDK "${sdk}" PARENT_SCOPE)
 endfunction()
 

@@ -15,31 +15,43 @@
 set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
 cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
 
-# Reads one value of the table; a missing one stops the configure, naming it.
-macro(kestav_fact out)
-  string(JSON ${out} ERROR_VARIABLE kestav_fact_error GET "${kestav_plugin_json}" ${ARGN})
+# Reads the table (again when it changes).
+macro(kestav_read_plugin_json)
+  file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${KESTAV_PLUGIN_JSON})
+endmacro()
+
+# One value of the table (kestav_fact), or how many entries an array of it
+# has (kestav_fact_count); a missing one stops the configure, naming it.
+macro(kestav_json out mode)
+  string(JSON ${out} ERROR_VARIABLE kestav_fact_error ${mode} "${kestav_plugin_json}" ${ARGN})
   if(kestav_fact_error)
     message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${kestav_fact_error}")
   endif()
 endmacro()
-
-# The number of entries in an array of the table.
+macro(kestav_fact out)
+  kestav_json(${out} GET ${ARGN})
+endmacro()
 macro(kestav_fact_count out)
-  string(JSON ${out} ERROR_VARIABLE kestav_fact_error LENGTH "${kestav_plugin_json}" ${ARGN})
-  if(kestav_fact_error)
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${kestav_fact_error}")
-  endif()
+  kestav_json(${out} LENGTH ${ARGN})
 endmacro()
 
 function(kestav_plugin_version out)
-  file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
+  kestav_read_plugin_json()
   kestav_fact(version version)
   if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)*$")
     message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the version \"${version}\" is not numbers and dots")
   endif()
   set(${out} ${version} PARENT_SCOPE)
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${KESTAV_PLUGIN_JSON})
+endfunction()
+
+# WORD with its first letter in upper case: "summer" gives "Summer".
+function(kestav_capitalised out word)
+  string(SUBSTRING "${word}" 0 1 initial)
+  string(TOUPPER "${initial}" initial)
+  string(SUBSTRING "${word}" 1 -1 rest)
+  set(${out} "${initial}${rest}" PARENT_SCOPE)
 endfunction()
 
 # TEXT as a C++ string literal.
@@ -50,7 +62,7 @@ function(kestav_cxx_string out text)
 endfunction()
 
 function(kestav_plugin_facts folder)
-  file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
+  kestav_read_plugin_json()
   set(made "// Made by the build from KestavAutoScreenshot.json, the one place these\n// facts are written: change them there.\n")
 
   kestav_fact(name name)
@@ -71,10 +83,8 @@ function(kestav_plugin_facts folder)
     if(NOT hour MATCHES "^[0-9]+$" OR hour GREATER 23)
       message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the ${season} capture hour ${hour} is no hour")
     endif()
-    string(SUBSTRING "${season}" 0 1 initial)
-    string(TOUPPER "${initial}" initial)
-    string(SUBSTRING "${season}" 1 -1 rest)
-    string(APPEND facts_h "inline constexpr int k${initial}${rest}CaptureHour = ${hour};\n")
+    kestav_capitalised(name ${season})
+    string(APPEND facts_h "inline constexpr int k${name}CaptureHour = ${hour};\n")
     string(TOUPPER "${season}" upper)
     if(hour LESS 10)
       set(hour "0${hour}")
@@ -89,10 +99,8 @@ function(kestav_plugin_facts folder)
     if(NOT seconds MATCHES "^[0-9]+$")
       message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the test's ${which} wait ${seconds} is no whole number")
     endif()
-    string(SUBSTRING "${which}" 0 1 initial)
-    string(TOUPPER "${initial}" initial)
-    string(SUBSTRING "${which}" 1 -1 rest)
-    string(APPEND facts_h "inline constexpr double k${initial}${rest}TestSeconds = ${seconds}.0;\n")
+    kestav_capitalised(name ${which})
+    string(APPEND facts_h "inline constexpr double k${name}TestSeconds = ${seconds}.0;\n")
     string(TOUPPER "${which}" upper)
     list(APPEND page_values KESTAV_TEST_${upper}_SECONDS ${seconds})
   endforeach()
@@ -201,7 +209,5 @@ function(kestav_plugin_facts folder)
   file(CONFIGURE OUTPUT ${folder}/module/Settings.h CONTENT "${settings_h}" @ONLY)
   file(CONFIGURE OUTPUT ${folder}/module/ScreenshotButtons.h CONTENT "${buttons_h}" @ONLY)
   file(CONFIGURE OUTPUT ${folder}/rule/CaptureFacts.h CONTENT "${facts_h}" @ONLY)
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${KESTAV_PLUGIN_JSON})
   set(KESTAV_PLUGIN_FACTS "${page_values}" PARENT_SCOPE)
 endfunction()

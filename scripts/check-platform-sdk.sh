@@ -56,10 +56,13 @@ done
 [[ -d "$1" ]] || fail "$1 is not a folder"
 readable_folder "$1" "the SDK folder"
 sdk="$(real "$1")" || fail "cannot resolve the SDK folder $1"
-[[ -f "$sdk/include/bakkesmod/plugin/bakkesmodplugin.h" ]] ||
-  fail "$sdk is not the platform's SDK: it has no include/bakkesmod/plugin/bakkesmodplugin.h"
+# What makes a folder the SDK is the game build's own check.
+problem="$(cmake -DSDK="$sdk" -P "$repo/cmake/PlatformSdk.cmake" 2>&1)" ||
+  fail "cannot check the SDK folder $sdk: $problem"
+[[ -z "$problem" ]] || fail "$problem"
 library="$sdk/lib/pluginsdk.lib"
-[[ -f "$library" ]] || fail "$sdk is not the platform's SDK: it has no lib/pluginsdk.lib"
+# A pipe or a device there would stall the tools that read it.
+[[ -f "$library" ]] || fail "$library is not a regular file"
 include="$(real "$sdk/include")" || fail "cannot resolve $sdk/include"
 # A header that is a FIFO, a device or a broken link would stall or break the
 # compiler: only folders and regular files (links to them included). A link
