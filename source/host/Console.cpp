@@ -142,9 +142,10 @@ bool Console::run(LineReader& lines, std::string_view source, bool prompt) {
     ok = execute(text, source, ++lineNumber) && ok;
   }
   if (prompt) out_ << '\n';
-  if (const std::optional<std::string> failure = lines.failure()) {
+  if (const Result read = lines.status(); !read.ok()) {
     out_.flush();
-    err_ << source << ':' << lineNumber + 1 << ": error: cannot read: " << *failure << std::endl;
+    err_ << source << ':' << lineNumber + 1 << ": error: cannot read: " << read.reason()
+         << std::endl;
     return false;
   }
   return ok;
@@ -353,8 +354,8 @@ Result Console::settingsCommand(std::string_view arguments) {
   FileLines lines(opened.file.get(), kSettingsPageLimits);
   const SettingsPage page = readSettingsPage(lines, harness_.session());
   const std::string shownPath = escaped(path);
-  if (const std::optional<std::string> failure = lines.failure()) {
-    return Result::failed("cannot read " + shownPath + ": " + *failure);
+  if (const Result read = lines.status(); !read.ok()) {
+    return Result::failed("cannot read " + shownPath + ": " + read.reason());
   }
   line() << "settings page: " << escaped(page.title) << '\n';
   for (const std::string& control : page.controls) line() << "  " << control << '\n';

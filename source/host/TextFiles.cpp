@@ -70,7 +70,7 @@ int SplitLines::take() {
   }
   const int byte = nextByte();
   if (byte != EOF && ++total_ > limits_.totalBytes) {
-    failure_ = "the text is longer than " + sizeText(limits_.totalBytes);
+    status_ = Result::failed("the text is longer than " + sizeText(limits_.totalBytes));
     return EOF;
   }
   return byte;
@@ -78,7 +78,7 @@ int SplitLines::take() {
 
 bool SplitLines::next(std::string& line) {
   line.clear();
-  if (failure_) return false;
+  if (!status_.ok()) return false;
   bool any = false;
   for (int byte = take(); byte != EOF; byte = take()) {
     any = true;
@@ -89,21 +89,21 @@ bool SplitLines::next(std::string& line) {
       break;
     }
     if (line.size() == limits_.lineBytes) {
-      failure_ = "a line is longer than " + sizeText(limits_.lineBytes);
+      status_ = Result::failed("a line is longer than " + sizeText(limits_.lineBytes));
       return false;
     }
     line.push_back(static_cast<char>(byte));
   }
-  if (failure_) return false;
+  if (!status_.ok()) return false;
   if (!any) {
-    failure_ = readError();
+    status_ = readStatus();
     return false;
   }
   if (first_ && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, kByteOrderMark.size());
   if (first_ && looksLikeUtf16(line)) {
-    failure_ =
+    status_ = Result::failed(
         "the file is UTF-16 (as Notepad's \"Unicode\" and Windows PowerShell 5's > write it): "
-        "save it as UTF-8";
+        "save it as UTF-8");
     return false;
   }
   first_ = false;
@@ -115,9 +115,9 @@ int StreamLines::nextByte() {
   return byte == std::istream::traits_type::eof() ? EOF : static_cast<unsigned char>(byte);
 }
 
-std::optional<std::string> StreamLines::readError() {
-  if (in_.bad()) return std::string("read error");
-  return std::nullopt;
+Result StreamLines::readStatus() {
+  if (in_.bad()) return Result::failed("read error");
+  return {};
 }
 
 FileLines::FileLines(std::FILE* file, TextLimits limits) : SplitLines(limits), file_(file) {
@@ -130,9 +130,9 @@ int FileLines::nextByte() {
   return std::getc(file_);
 }
 
-std::optional<std::string> FileLines::readError() {
-  if (std::ferror(file_) == 0) return std::nullopt;
-  return errno != 0 ? systemReason(errno) : std::string("read error");
+Result FileLines::readStatus() {
+  if (std::ferror(file_) == 0) return {};
+  return Result::failed(errno != 0 ? systemReason(errno) : std::string("read error"));
 }
 
 OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& limits,

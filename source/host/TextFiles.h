@@ -30,9 +30,10 @@ class LineReader {
  public:
   virtual ~LineReader() = default;
   // The next line without its end of line; false at the end, or when reading
-  // failed, which failure() then explains.
+  // failed, which status() then explains.
   virtual bool next(std::string& line) = 0;
-  [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
+  // Done so far, or why reading failed.
+  [[nodiscard]] virtual Result status() const = 0;
 };
 
 // The lines of a run of bytes, split as above. Subclasses hand over the bytes.
@@ -40,19 +41,19 @@ class SplitLines : public LineReader {
  public:
   explicit SplitLines(TextLimits limits) : limits_(limits) {}
   bool next(std::string& line) final;
-  [[nodiscard]] std::optional<std::string> failure() const final { return failure_; }
+  [[nodiscard]] Result status() const final { return status_; }
 
  protected:
   // The next byte, or EOF at the end or when reading failed.
   virtual int nextByte() = 0;
-  // Why reading failed, or nothing at the end.
-  virtual std::optional<std::string> readError() = 0;
+  // Why reading failed, or done at the end.
+  virtual Result readStatus() = 0;
 
  private:
   int take();
 
   TextLimits limits_;
-  std::optional<std::string> failure_;
+  Result status_;
   // A byte read ahead after a CR, or EOF for none.
   int pending_ = EOF;
   std::uint64_t total_ = 0;
@@ -66,7 +67,7 @@ class StreamLines final : public SplitLines {
 
  private:
   int nextByte() override;
-  std::optional<std::string> readError() override;
+  Result readStatus() override;
 
   std::istream& in_;
 };
@@ -78,7 +79,7 @@ class FileLines final : public SplitLines {
 
  private:
   int nextByte() override;
-  std::optional<std::string> readError() override;
+  Result readStatus() override;
 
   std::FILE* file_;
 };

@@ -35,7 +35,7 @@ class CountingLines final : public kestav::host::LineReader {
     if (more) ++count;
     return more;
   }
-  [[nodiscard]] std::optional<std::string> failure() const override { return lines_.failure(); }
+  [[nodiscard]] kestav::host::Result status() const override { return lines_.status(); }
   std::size_t count = 0;
 
  private:
@@ -71,7 +71,7 @@ class Harness {
     // The whole input was read.
     std::size_t ends = 0;
     for (const char c : bytes) ends += c == '\n' ? 1 : 0;
-    if (!fileLines.failure() && lines.count < ends) fail("the console stopped reading early");
+    if (fileLines.status().ok() && lines.count < ends) fail("the console stopped reading early");
     if (harness_.plugin() == nullptr && !harness_.load().ok()) fail("the module no longer loads");
   }
 

@@ -68,7 +68,7 @@ class Harness {
       fail("more problems kept than the reader keeps");
     }
     if (page.problemCount < page.problems.size()) fail("problems kept but not counted");
-    if (!lines.failure() && page.problemCount == 0 && page.controls.empty()) {
+    if (lines.status().ok() && page.problemCount == 0 && page.controls.empty()) {
       fail("a page without controls passed");
     }
   }

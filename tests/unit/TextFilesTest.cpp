@@ -32,7 +32,7 @@ struct Read {
 Read readAll(host::LineReader& reader) {
   Read read;
   for (std::string line; reader.next(line);) read.lines.push_back(line);
-  read.failure = reader.failure().value_or("");
+  read.failure = reader.status().reason();
   return read;
 }
 
