@@ -219,7 +219,7 @@ Result Console::pluginCommand(std::string_view arguments) {
     sdk::HostSession::Dropped dropped;
     // Unloaded even when the plug-in threw on its way out; that is said
     // after.
-    const Result unloaded = harness_.unload(&dropped);
+    Result unloaded = harness_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
            << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
     return unloaded;
@@ -305,8 +305,7 @@ Result Console::toolCommand(std::string_view arguments) {
   }
   const std::optional<std::uint8_t> hotKey = ScreenshotTool::hotKey(key);
   if (!hotKey || folder.empty()) return Result::failed(usage("tool"));
-  const Result set =
-      harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder)));
+  Result set = harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder)));
   if (!set.ok()) return set;
   line() << "screenshot tool: saves into " << escaped(folder) << " on " << key << '\n';
   return {};
