@@ -35,6 +35,10 @@ for preset in ci sanitize fuzz windows; do
   phase "$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs" >/dev/null
-  ctest --preset "$preset" -j"$jobs"
+  # Most Windows tests wait on Wine's server, which runs them one at a time:
+  # one more at once keeps the processors busy (225 s instead of 243 s on two).
+  tests_at_once="$jobs"
+  [[ "$preset" == windows ]] && tests_at_once=$((jobs + 1))
+  ctest --preset "$preset" -j"$tests_at_once"
 done
 phase "done"
