@@ -44,9 +44,8 @@ function(kestav_add_game_module)
   set_source_files_properties(${resource} PROPERTIES COMPILE_DEFINITIONS
     "KESTAV_VERSION_NUMBERS=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${patch},0")
   add_library(KestavAutoScreenshot MODULE ${ARGN} ${resource})
-  # The module's folder and the headers made from its table of facts.
-  target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-    ${KESTAV_MODULE_FACTS} ${KESTAV_RULE_FACTS})
+  # The module compiles with its own folder and the SDK, nothing else.
+  target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # The SDK's own warnings are not ours to fix.
   target_include_directories(KestavAutoScreenshot SYSTEM PRIVATE "${KESTAV_GAME_SDK}/include")
   # The SDK's import library from a copy at one place in the build folder:
@@ -97,8 +96,7 @@ function(kestav_add_game_module)
     # fixed names, and relative paths made absolute against a fixed folder.
     foreach(option IN ITEMS -gno-codeview-command-line -fdebug-compilation-dir=.
                             "-ffile-prefix-map=${KESTAV_MSVC_STL_DIR}=msvc-stl"
-                            "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk"
-                            "-ffile-prefix-map=${PROJECT_BINARY_DIR}/plugin-facts=plugin-facts")
+                            "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk")
       target_compile_options(KestavAutoScreenshot PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:/clang:${option}>")
     endforeach()
     target_link_options(KestavAutoScreenshot PRIVATE "/PDBSOURCEPATH:C:\\kestav")

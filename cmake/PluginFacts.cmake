@@ -1,16 +1,19 @@
 # The plug-in's facts, written once in source/KestavAutoScreenshot/
 # KestavAutoScreenshot.json: its name and version, the capture window's hours,
 # its console variables and commands, the capture modes and the screenshot
-# buttons with their key sequences. From that table the build makes the
-# module's and the shared rule's headers, the settings page and the package
-# names, so no two of them can disagree.
+# buttons with their key sequences. From that table come the module's and
+# the shared rule's headers, the settings page and the package names, so no
+# two of them can disagree.
+#
+# The headers sit in the module's folder, so that the module compiles with
+# nothing but its own folder and an SDK: `cmake -P cmake/PluginFacts.cmake`
+# makes them there from the table, and every configure makes them again in
+# the build folder and stops when the module's differ.
 #   kestav_plugin_version(OUT)    OUT: the version, read before project()
-#   kestav_plugin_facts(FOLDER)   writes FOLDER/module/Settings.h,
-#                                 FOLDER/module/ScreenshotButtons.h,
-#                                 FOLDER/module/Version.h and
-#                                 FOLDER/rule/CaptureFacts.h; sets
-#                                 KESTAV_PLUGIN_FACTS (the values the
-#                                 settings page takes) in the caller
+#   kestav_plugin_facts(FOLDER)   makes the headers in FOLDER (module/ and
+#                                 rule/ below it), checks the module's against
+#                                 them, and sets KESTAV_PLUGIN_FACTS (the
+#                                 values the settings page takes) in the caller
 
 set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
 cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
@@ -18,8 +21,10 @@ cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
 # Reads the table (again when it changes).
 macro(kestav_read_plugin_json)
   file(READ ${KESTAV_PLUGIN_JSON} kestav_plugin_json)
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${KESTAV_PLUGIN_JSON})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${KESTAV_PLUGIN_JSON})
+  endif()
 endmacro()
 
 # One value of the table (kestav_fact), or how many entries an array of it
@@ -61,23 +66,32 @@ function(kestav_cxx_string out text)
   set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-function(kestav_plugin_facts folder)
+set(KESTAV_MODULE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot)
+cmake_path(NORMAL_PATH KESTAV_MODULE_SOURCE)
+# The made headers, by their paths below the module's folder.
+set(KESTAV_MADE_HEADERS Version.h Settings.h ScreenshotButtons.h rule/CaptureFacts.h)
+
+# Writes the made headers into FOLDER, and sets KESTAV_PLUGIN_FACTS in the
+# caller.
+function(kestav_make_plugin_headers folder)
   kestav_read_plugin_json()
-  set(made "// Made by the build from KestavAutoScreenshot.json, the one place these\n// facts are written: change them there.\n")
+  set(made "// Made from KestavAutoScreenshot.json, the one place these facts are written,\n")
+  string(APPEND made "// by cmake -P cmake/PluginFacts.cmake; every configure checks it.\n")
+  string(APPEND made "// clang-format off\n")
 
   kestav_fact(name name)
   kestav_fact(version version)
   kestav_cxx_string(name_literal "${name}")
   kestav_cxx_string(version_literal "${version}")
-  set(version_h "${made}// The plug-in's name, as players see it in the platform's plug-in list and\n")
-  string(APPEND version_h "// on its notices, and its version.\n#pragma once\n\n")
+  set(version_h "// The plug-in's name, as players see it in the platform's plug-in list and\n")
+  string(APPEND version_h "// on its notices, and its version.\n${made}#pragma once\n\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION ${version_literal}\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_NAME ${name_literal}\n")
 
   # The capture window's first hour (UTC) in each season.
-  set(facts_h "${made}// What the plug-in and the host share: the capture window's hours and the\n")
+  set(facts_h "// What the plug-in and the host share: the capture window's hours and the\n")
   string(APPEND facts_h "// names of the capture mode's variable and of the plug-in's commands.\n")
-  string(APPEND facts_h "#pragma once\n\nnamespace kestav {\n\n")
+  string(APPEND facts_h "${made}#pragma once\n\nnamespace kestav {\n\n")
   foreach(season IN ITEMS summer winter)
     kestav_fact(hour captureHours ${season})
     if(NOT hour MATCHES "^[0-9]+$" OR hour GREATER 23)
@@ -106,10 +120,10 @@ function(kestav_plugin_facts folder)
   endforeach()
 
   # The console variables: numbers from 0 to their maximum, or text.
-  set(settings_h "${made}// The plug-in's console variables: the user's whole configuration.\n")
-  string(APPEND settings_h "#pragma once\n\n#include \"SettingTypes.h\"\n\nnamespace kestav {\n\n")
-  set(buttons_h "${made}// The screenshot buttons: the words for each, and the keys it sends.\n")
-  string(APPEND buttons_h "#pragma once\n\n#include <iterator>\n\n#include \"KeySequence.h\"\n")
+  set(settings_h "// The plug-in's console variables: the user's whole configuration.\n")
+  string(APPEND settings_h "${made}#pragma once\n\n#include \"SettingTypes.h\"\n\nnamespace kestav {\n\n")
+  set(buttons_h "// The screenshot buttons: the words for each, and the keys it sends.\n")
+  string(APPEND buttons_h "${made}#pragma once\n\n#include <iterator>\n\n#include \"KeySequence.h\"\n")
   string(APPEND buttons_h "#include \"Platform.h\"\n\nnamespace kestav {\n\n")
   kestav_fact_count(count variables)
   math(EXPR last "${count} - 1")
@@ -205,9 +219,31 @@ function(kestav_plugin_facts folder)
   string(APPEND buttons_h "\n// A value that no row has sends the first row's keys.\n")
   string(APPEND buttons_h "inline constexpr ScreenshotButton kButtons[] = {\n${rows}};\n\n}  // namespace kestav\n")
 
-  file(CONFIGURE OUTPUT ${folder}/module/Version.h CONTENT "${version_h}" @ONLY)
-  file(CONFIGURE OUTPUT ${folder}/module/Settings.h CONTENT "${settings_h}" @ONLY)
-  file(CONFIGURE OUTPUT ${folder}/module/ScreenshotButtons.h CONTENT "${buttons_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/Version.h CONTENT "${version_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/Settings.h CONTENT "${settings_h}" @ONLY)
+  file(CONFIGURE OUTPUT ${folder}/ScreenshotButtons.h CONTENT "${buttons_h}" @ONLY)
   file(CONFIGURE OUTPUT ${folder}/rule/CaptureFacts.h CONTENT "${facts_h}" @ONLY)
   set(KESTAV_PLUGIN_FACTS "${page_values}" PARENT_SCOPE)
 endfunction()
+
+function(kestav_plugin_facts folder)
+  kestav_make_plugin_headers(${folder})
+  foreach(header IN LISTS KESTAV_MADE_HEADERS)
+    file(READ ${folder}/${header} made)
+    set(kept "")
+    if(EXISTS ${KESTAV_MODULE_SOURCE}/${header})
+      file(READ ${KESTAV_MODULE_SOURCE}/${header} kept)
+    endif()
+    if(NOT kept STREQUAL made)
+      message(FATAL_ERROR
+        "source/KestavAutoScreenshot/${header} is not what KestavAutoScreenshot.json makes: "
+        "run cmake -P cmake/PluginFacts.cmake in the repository, which makes it again")
+    endif()
+  endforeach()
+  set(KESTAV_PLUGIN_FACTS "${KESTAV_PLUGIN_FACTS}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  kestav_make_plugin_headers(${KESTAV_MODULE_SOURCE})
+  message(STATUS "made ${KESTAV_MADE_HEADERS} in ${KESTAV_MODULE_SOURCE}")
+endif()

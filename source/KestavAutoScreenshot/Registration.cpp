@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "CaptureFacts.h"
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "SavedCheck.h"
 #include "Settings.h"
+#include "rule/CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
   for (const kestav::Setting& setting :

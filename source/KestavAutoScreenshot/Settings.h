@@ -1,0 +1,17 @@
+// The plug-in's console variables: the user's whole configuration.
+// Made from KestavAutoScreenshot.json, the one place these facts are written,
+// by cmake -P cmake/PluginFacts.cmake; every configure checks it.
+// clang-format off
+#pragma once
+
+#include "SettingTypes.h"
+
+namespace kestav {
+
+inline constexpr Setting kCaptureMode = {"autoscreenshot_enabled", "1", "Enable or Disable the Auto Screenshot Plugin", 4.0F};
+inline constexpr Setting kDelay = {"screenshot_delay", "15", "How long to wait before taking screenshot", 60.0F};
+inline constexpr Setting kButton = {"screenshot_button", "0", "Keyboard button to send for screenshot", 3.0F};
+inline constexpr Setting kHold = {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F};
+inline constexpr TextSetting kFolder = {"screenshot_folder", "", "Folder your screenshot tool saves into, checked after the keys"};
+
+}  // namespace kestav
