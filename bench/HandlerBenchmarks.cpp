@@ -118,7 +118,8 @@ void sendScreenshotKeys(benchmark::State& state) {
 }
 BENCHMARK(sendScreenshotKeys)->Arg(3)->Arg(2);
 
-// A screenshot tool's folder of 10,000 pictures, made once.
+// A screenshot tool's folder of 10,000 pictures and a tree of subfolders (20
+// of 50 pictures, each with one of 10), made once.
 const std::filesystem::path& folderOfPictures() {
   static const std::filesystem::path folder = [] {
     std::filesystem::path made = std::filesystem::temp_directory_path() / "kestav-bench-pictures";
@@ -127,6 +128,16 @@ const std::filesystem::path& folderOfPictures() {
     for (int picture = 0; picture < 10000; ++picture) {
       std::ofstream(made / ("screenshot-" + std::to_string(picture) + ".png")) << "picture";
     }
+    for (int sub = 0; sub < 20; ++sub) {
+      const std::filesystem::path game = made / ("game-" + std::to_string(sub));
+      std::filesystem::create_directories(game / "clips");
+      for (int picture = 0; picture < 50; ++picture) {
+        std::ofstream(game / ("shot-" + std::to_string(picture) + ".png")) << "picture";
+      }
+      for (int picture = 0; picture < 10; ++picture) {
+        std::ofstream(game / "clips" / ("clip-" + std::to_string(picture) + ".png")) << "picture";
+      }
+    }
     return made;
   }();
   return folder;
@@ -134,20 +145,38 @@ const std::filesystem::path& folderOfPictures() {
 
 // What the saved check costs a game tick while it waits: one look, without
 // waiting, for a change the system has reported, in a folder of 10,000
-// pictures.
+// pictures and a tree of subfolders.
 void savedCheckPoll(benchmark::State& state) {
-  kestav::SavedCheck check(folderOfPictures().string(), "F12");
-  if (check.problem()) state.SkipWithError(check.problem()->c_str());
-  measure(state, [&] { benchmark::DoNotOptimize(check.newFile()); });
+  kestav::SavedCheck check(folderOfPictures().string());
+  if (check.problem()) state.SkipWithError(check.problem()->said.c_str());
+  const std::vector<std::string> taken;
+  measure(state, [&] { benchmark::DoNotOptimize(check.poll(taken)); });
 }
 BENCHMARK(savedCheckPoll);
+
+// The same while a new picture is still being written: each look tries it
+// once and goes on, never waiting for the writer.
+void savedCheckPollWhileAPictureIsWritten(benchmark::State& state) {
+  const std::filesystem::path picture = folderOfPictures() / "game-3" / "being-written.png";
+  std::filesystem::remove(picture);
+  kestav::SavedCheck check(folderOfPictures().string());
+  if (check.problem()) state.SkipWithError(check.problem()->said.c_str());
+  std::ofstream writer(picture, std::ios::binary);
+  writer << "\x89PNG" << std::flush;
+  const std::vector<std::string> taken;
+  if (check.poll(taken)) state.SkipWithError("a picture still being written was reported");
+  measure(state, [&] { benchmark::DoNotOptimize(check.poll(taken)); });
+  writer.close();
+  std::filesystem::remove(picture);
+}
+BENCHMARK(savedCheckPollWhileAPictureIsWritten);
 
 // Its start, once a capture, before the keys: the folder's checks and the
 // request for its changes, then their cancellation.
 void savedCheckStartAndStop(benchmark::State& state) {
   const std::string folder = folderOfPictures().string();
   measure(state, [&] {
-    const kestav::SavedCheck check(folder, "F12");
+    const kestav::SavedCheck check(folder);
     benchmark::DoNotOptimize(check.problem());
   });
 }

@@ -12,6 +12,7 @@
 
 namespace kestav {
 struct KeySequence;
+struct Notice;
 struct SeasonInstants;
 class SavedCheck;
 }  // namespace kestav
@@ -76,15 +77,22 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   void releaseHeldKeys();
 
   // Starts watching screenshot_folder before the keys go out; returns the
-  // check's number, 0 when there is no folder to watch.
-  std::uint32_t startSavedCheck(const kestav::KeySequence& keys);
-  // The keys of check `check` are out: its polls start.
+  // watch's number, 0 when there is no folder to watch. `holdSeconds` is
+  // what the keys are held, for the advice when no picture comes.
+  std::uint32_t startSavedCheck(const kestav::KeySequence& keys, float holdSeconds);
+  // The keys of watch `check` are out: its time starts, and the looks.
   void keysSent(std::uint32_t check);
-  // Looks once, without waiting, for the check's new file; says what it
-  // found, or looks again later until 10 seconds have passed.
-  void pollSavedCheck(std::uint32_t check, int poll);
-  // One line in the console and the same on a notice over the game.
-  void tell(const std::string& text);
+  // The game's timer, every half second while a watch waits: looks once.
+  void pollSavedChecks();
+  // Looks once, without waiting, into every watch whose keys are out, the
+  // oldest first, and answers each that found its picture or cannot watch.
+  void lookAtSavedChecks();
+  // Watch `check`'s time is up: a last look, a little more time for a
+  // picture still being written, then the answer.
+  void endSavedCheck(std::uint32_t check);
+  // One line in the console, in full, and its short form on a notice over
+  // the game.
+  void tell(const std::string& text, const kestav::Notice& notice);
   // screenshot_folder was set: says whether it can be watched.
   void onFolderChanged();
 
@@ -93,7 +101,25 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
     std::uint8_t scanCode;
   };
   std::vector<HeldKey> heldKeys_;
-  // The one pending saved check; a newer key sequence replaces it.
-  std::unique_ptr<kestav::SavedCheck> savedCheck_;
-  std::uint32_t lastSavedCheck_ = 0;
+  // A key sequence is under way (its holds still running); the ones asked
+  // for meanwhile wait their turn, so that every press is a new one.
+  bool sequenceRunning_ = false;
+  std::uint32_t sequencesWaiting_ = 0;
+
+  // One watch for each key sequence sent while screenshot_folder was set,
+  // each with its own answer.
+  struct SavedWatch {
+    std::uint32_t number;
+    std::unique_ptr<kestav::SavedCheck> check;
+    const char* hotKey;
+    bool keysHeld;
+    bool keysOut = false;
+    bool lastLook = false;
+  };
+  std::vector<SavedWatch> savedWatches_;
+  // Pictures an older watch already answered with, by full name, so that a
+  // newer one does not claim them too; kept while any watch is open.
+  std::vector<std::string> picturesAnswered_;
+  std::uint32_t lastSavedWatch_ = 0;
+  bool pollPending_ = false;
 };

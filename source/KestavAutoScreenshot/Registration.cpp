@@ -51,5 +51,9 @@ void KestavAutoScreenshot::onUnload() {
   // The host drops the pending key-ups and polls: no key stays down, and no
   // watch stays open.
   releaseHeldKeys();
-  savedCheck_.reset();
+  sequenceRunning_ = false;
+  sequencesWaiting_ = 0;
+  savedWatches_.clear();
+  picturesAnswered_.clear();
+  pollPending_ = false;
 }

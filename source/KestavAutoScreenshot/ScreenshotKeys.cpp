@@ -43,13 +43,21 @@ const char* keySequenceWords(std::int32_t button) { return buttonFor(button).wor
 }  // namespace kestav
 
 void KestavAutoScreenshot::sendScreenshotKeys() {
+  // A sequence asked for while another is still held waits for it: pressing
+  // a key that is already down is no new press for a tool that polls, and the
+  // first chord's releases would end the second one's holds.
+  if (sequenceRunning_) {
+    ++sequencesWaiting_;
+    return;
+  }
   const float button = cvarManager->getCvar(kestav::kButton.name).getFloatValue();
   screenshotButton = kestav::truncateToInt32(button);
   const kestav::KeySequence& keys = kestav::keySequenceFor(screenshotButton);
   const float hold = kestav::holdSeconds(cvarManager->getCvar(kestav::kHold.name).getFloatValue());
   // The watch begins before the first key, so that a tool that saves at
   // once is not missed.
-  const std::uint32_t check = startSavedCheck(keys);
+  const std::uint32_t check = startSavedCheck(keys, hold);
+  sequenceRunning_ = true;
   sendKeySteps(keys, 0, hold, check);
 }
 
@@ -73,7 +81,12 @@ void KestavAutoScreenshot::sendKeySteps(const kestav::KeySequence& keys, std::si
       return;
     }
   }
+  sequenceRunning_ = false;
   keysSent(check);
+  if (sequencesWaiting_ > 0) {
+    --sequencesWaiting_;
+    sendScreenshotKeys();
+  }
 }
 
 void KestavAutoScreenshot::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode,

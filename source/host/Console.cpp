@@ -2,12 +2,15 @@
 // line for every effect.
 #include "Console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <string>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -428,7 +431,20 @@ void Console::keyEvent(const KeyEvent& event) {
 }
 
 void Console::toastShown(const sdk::Toast& toast) {
-  line() << "toast: " << escaped(toast.title) << ": " << escaped(toast.text) << '\n';
+  // The notice's lines as one line of the transcript, then how the platform
+  // shows it: its type, for how long, and the box.
+  static constexpr const char* kTypes[] = {"info", "OK", "warning", "error"};
+  std::string text;
+  for (std::size_t from = 0; from <= toast.text.size();) {
+    const std::size_t end = std::min(toast.text.find('\n', from), toast.text.size());
+    if (from > 0) text += " | ";
+    text += escaped(std::string_view(toast.text).substr(from, end - from));
+    from = end + 1;
+  }
+  std::ostringstream shown;
+  shown << (toast.type < std::size(kTypes) ? kTypes[toast.type] : "type " + std::to_string(toast.type))
+        << ", " << toast.timeoutSeconds << " s, " << toast.width << "x" << toast.height;
+  line() << "toast: " << escaped(toast.title) << ": " << text << " [" << shown.str() << "]\n";
 }
 
 void Console::screenshotSaved(const std::filesystem::path& path, const Result& saved) {

@@ -100,7 +100,7 @@ void GameWrapper::SetTimeout(std::function<void(GameWrapper*)> theLambda, float 
 }
 
 void GameWrapper::Toast(std::string title, std::string text, std::string texture, float timeout,
-                        std::uint8_t /*toastType*/, float /*width*/, float /*height*/) {
-  session_->toast(
-      owner_, kestav::sdk::Toast{std::move(title), std::move(text), std::move(texture), timeout});
+                        std::uint8_t toastType, float width, float height) {
+  session_->toast(owner_, kestav::sdk::Toast{std::move(title), std::move(text), std::move(texture),
+                                             timeout, toastType, width, height});
 }

@@ -2,18 +2,11 @@
 #include "win32/Win32.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "win32/Controls.h"
@@ -56,8 +49,6 @@ errno_t invalidTime(struct tm& fields) {
   fields.tm_wday = fields.tm_yday = fields.tm_isdst = -1;
   return EINVAL;
 }
-
-thread_local DWORD lastError = 0;
 
 // Whether the fields that a strftime conversion reads are in the range the
 // Windows runtime checks; true for a conversion that reads none.
@@ -120,108 +111,6 @@ bool fieldsServed(char conversion, const struct tm& time) {
     default:
       return true;
   }
-}
-
-// A request's status while it runs, as Windows writes it.
-constexpr ULONG_PTR kStatusPending = 0x103;
-
-// The machine's name for a wide name: UTF-8, as Linux file names are.
-std::string machineName(const WCHAR* name) {
-  std::string text;
-  for (; *name != 0; ++name) {
-    const auto point = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<WCHAR>>(*name));
-    if (point < 0x80) {
-      text.push_back(static_cast<char>(point));
-    } else if (point < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (point >> 6)));
-      text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else if (point < 0x10000) {
-      text.push_back(static_cast<char>(0xE0 | (point >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xF0 | (point >> 18)));
-      text.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    }
-  }
-  return text;
-}
-
-// Windows' error for what the machine said; false, to return at once.
-BOOL failWith(int error) {
-  switch (error) {
-    case ENOENT:
-      lastError = ERROR_FILE_NOT_FOUND;
-      break;
-    case ENOTDIR:
-      lastError = ERROR_PATH_NOT_FOUND;
-      break;
-    case EACCES:
-    case EPERM:
-      lastError = ERROR_ACCESS_DENIED;
-      break;
-    case ENAMETOOLONG:
-      lastError = ERROR_FILENAME_EXCED_RANGE;
-      break;
-    default:
-      lastError = ERROR_INVALID_PARAMETER;
-      break;
-  }
-  return FALSE;
-}
-
-// What a folder handle is here: an inotify descriptor and the request that
-// waits on it.
-struct FolderHandle {
-  int changes = -1;
-  void* buffer = nullptr;
-  DWORD length = 0;
-  OVERLAPPED* request = nullptr;
-  bool cancelled = false;
-};
-
-// The changes inotify has, as Windows reports them: one record a change,
-// DWORD-aligned, the name as wide text. 0 when they do not all fit, as
-// Windows says that too many changes came.
-DWORD reportChanges(const char* events, std::size_t size, unsigned char* buffer, DWORD length) {
-  std::size_t written = 0;
-  FILE_NOTIFY_INFORMATION* previous = nullptr;
-  for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
-    inotify_event event{};
-    std::memcpy(&event, events + at, sizeof event);
-    const char* name = events + at + sizeof(inotify_event);
-    at += sizeof(inotify_event) + event.len;
-    if ((event.mask & IN_ISDIR) != 0 || event.len == 0) continue;
-    DWORD action = FILE_ACTION_MODIFIED;
-    if ((event.mask & IN_CREATE) != 0) action = FILE_ACTION_ADDED;
-    if ((event.mask & IN_MOVED_TO) != 0) action = FILE_ACTION_RENAMED_NEW_NAME;
-    if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-      action = (event.mask & IN_DELETE) != 0 ? FILE_ACTION_REMOVED : FILE_ACTION_RENAMED_OLD_NAME;
-    }
-    // Wide characters, one a byte: the plug-in's own names here are ASCII,
-    // and any other byte still makes a name.
-    const std::size_t characters = std::strlen(name);
-    const std::size_t record = (offsetof(FILE_NOTIFY_INFORMATION, FileName) +
-                                characters * sizeof(WCHAR) + sizeof(DWORD) - 1) /
-                               sizeof(DWORD) * sizeof(DWORD);
-    if (written + record > length) return 0;
-    auto* change = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer + written);
-    change->NextEntryOffset = 0;
-    change->Action = action;
-    change->FileNameLength = static_cast<DWORD>(characters * sizeof(WCHAR));
-    for (std::size_t index = 0; index < characters; ++index) {
-      change->FileName[index] = static_cast<WCHAR>(static_cast<unsigned char>(name[index]));
-    }
-    if (previous != nullptr) {
-      previous->NextEntryOffset = static_cast<DWORD>(reinterpret_cast<unsigned char*>(change) -
-                                                     reinterpret_cast<unsigned char*>(previous));
-    }
-    previous = change;
-    written += record;
-  }
-  return static_cast<DWORD>(written);
 }
 
 }  // namespace
@@ -330,114 +219,6 @@ std::size_t strftime(char* buffer, std::size_t size, const char* format, const s
   using Strftime = std::size_t (*)(char*, std::size_t, const char*, const struct tm*);
   static const auto library = reinterpret_cast<Strftime>(::dlsym(RTLD_NEXT, "strftime"));
   return library(buffer, size, format, time);
-}
-
-DWORD GetLastError() { return lastError; }
-
-DWORD GetFileAttributesW(const WCHAR* lpFileName) {
-  struct stat status {};
-  if (lpFileName == nullptr || ::stat(machineName(lpFileName).c_str(), &status) != 0) {
-    failWith(lpFileName == nullptr ? EINVAL : errno);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-}
-
-HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
-                   void* /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
-                   DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
-  if (lpFileName == nullptr || dwDesiredAccess != FILE_LIST_DIRECTORY ||
-      dwCreationDisposition != OPEN_EXISTING ||
-      (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0) {
-    failWith(EINVAL);
-    return INVALID_HANDLE_VALUE;
-  }
-  const std::string name = machineName(lpFileName);
-  // Listing the folder is what FILE_LIST_DIRECTORY asks leave for.
-  const int folder = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    failWith(errno == ENOTDIR ? ENOTDIR : errno);
-    if (errno == ENOTDIR) lastError = ERROR_DIRECTORY;
-    return INVALID_HANDLE_VALUE;
-  }
-  ::close(folder);
-  const int changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (changes < 0 || ::inotify_add_watch(changes, name.c_str(),
-                                         IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
-                                             IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR) < 0) {
-    failWith(errno);
-    if (changes >= 0) ::close(changes);
-    return INVALID_HANDLE_VALUE;
-  }
-  auto* handle = new FolderHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
-  handle->changes = changes;
-  return handle;
-}
-
-BOOL ReadDirectoryChangesW(HANDLE hDirectory, void* lpBuffer, DWORD nBufferLength,
-                           BOOL /*bWatchSubtree*/, DWORD /*dwNotifyFilter*/,
-                           DWORD* /*lpBytesReturned*/, OVERLAPPED* lpOverlapped,
-                           void* /*lpCompletionRoutine*/) {
-  auto* handle = static_cast<FolderHandle*>(hDirectory);
-  // Only the overlapped form: the plug-in never waits.
-  if (handle == nullptr || hDirectory == INVALID_HANDLE_VALUE || lpOverlapped == nullptr ||
-      lpBuffer == nullptr || handle->request != nullptr) {
-    return failWith(EINVAL);
-  }
-  handle->buffer = lpBuffer;
-  handle->length = nBufferLength;
-  handle->request = lpOverlapped;
-  handle->cancelled = false;
-  lpOverlapped->Internal = kStatusPending;
-  return TRUE;
-}
-
-BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumberOfBytesTransferred,
-                         BOOL bWait) {
-  auto* handle = static_cast<FolderHandle*>(hFile);
-  if (handle == nullptr || hFile == INVALID_HANDLE_VALUE || lpOverlapped == nullptr ||
-      handle->request != lpOverlapped || lpNumberOfBytesTransferred == nullptr) {
-    return failWith(EINVAL);
-  }
-  *lpNumberOfBytesTransferred = 0;
-  if (handle->cancelled) {
-    handle->request = nullptr;
-    lpOverlapped->Internal = 0;
-    lastError = ERROR_OPERATION_ABORTED;
-    return FALSE;
-  }
-  alignas(inotify_event) char events[16384];
-  const ssize_t size = ::read(handle->changes, events, sizeof events);
-  if (size <= 0) {
-    // Waiting is only ever asked for a cancelled request here.
-    lastError = bWait != FALSE ? ERROR_INVALID_PARAMETER : ERROR_IO_INCOMPLETE;
-    return FALSE;
-  }
-  const DWORD written = reportChanges(events, static_cast<std::size_t>(size),
-                                      static_cast<unsigned char*>(handle->buffer), handle->length);
-  handle->request = nullptr;
-  lpOverlapped->Internal = 0;
-  lpOverlapped->InternalHigh = written;
-  *lpNumberOfBytesTransferred = written;
-  return TRUE;
-}
-
-BOOL CancelIoEx(HANDLE hFile, OVERLAPPED* lpOverlapped) {
-  auto* handle = static_cast<FolderHandle*>(hFile);
-  if (handle == nullptr || hFile == INVALID_HANDLE_VALUE || handle->request == nullptr ||
-      (lpOverlapped != nullptr && handle->request != lpOverlapped)) {
-    return failWith(EINVAL);
-  }
-  handle->cancelled = true;
-  return TRUE;
-}
-
-BOOL CloseHandle(HANDLE hObject) {
-  auto* handle = static_cast<FolderHandle*>(hObject);
-  if (handle == nullptr || hObject == INVALID_HANDLE_VALUE) return failWith(EINVAL);
-  ::close(handle->changes);
-  delete handle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
-  return TRUE;
 }
 
 }  // extern "C"

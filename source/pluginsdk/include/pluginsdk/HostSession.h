@@ -43,12 +43,16 @@ struct VariableAccess {
   PluginId owner = 0;
 };
 
-// A notice shown over the game.
+// A notice shown over the game, with every argument the platform takes.
 struct Toast {
   std::string title;
   std::string text;
   std::string texture;
   float timeoutSeconds = 0.0F;
+  // The platform's ToastType: 0 info, 1 OK, 2 warning, 3 error.
+  std::uint8_t type = 0;
+  float width = 0.0F;
+  float height = 0.0F;
 };
 
 enum class SetOutcome {

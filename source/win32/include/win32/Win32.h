@@ -35,7 +35,9 @@ using errno_t = int;
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFU
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
+#define GENERIC_READ 0x80000000U
 #define FILE_LIST_DIRECTORY 0x1
+#define FILE_READ_ATTRIBUTES 0x80
 #define FILE_SHARE_READ 0x1
 #define FILE_SHARE_WRITE 0x2
 #define FILE_SHARE_DELETE 0x4
@@ -51,15 +53,33 @@ using errno_t = int;
 #define FILE_ACTION_MODIFIED 3
 #define FILE_ACTION_RENAMED_OLD_NAME 4
 #define FILE_ACTION_RENAMED_NEW_NAME 5
+#define ERROR_INVALID_FUNCTION 1
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_PATH_NOT_FOUND 3
 #define ERROR_ACCESS_DENIED 5
+#define ERROR_NOT_READY 21
+#define ERROR_SHARING_VIOLATION 32
+#define ERROR_NOT_SUPPORTED 50
+#define ERROR_BAD_NETPATH 53
+#define ERROR_NETNAME_DELETED 64
+#define ERROR_BAD_DEV_TYPE 66
+#define ERROR_BAD_NET_NAME 67
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_INVALID_NAME 123
+#define ERROR_BAD_PATHNAME 161
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_DIRECTORY 267
 #define ERROR_OPERATION_ABORTED 995
 #define ERROR_IO_INCOMPLETE 996
+#define ERROR_NOTIFY_ENUM_DIR 1022
+#define ERROR_NETWORK_UNREACHABLE 1231
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x1000
 
 // An asynchronous request; `Internal` holds its status while it runs.
 struct OVERLAPPED {
@@ -68,6 +88,26 @@ struct OVERLAPPED {
   DWORD Offset;
   DWORD OffsetHigh;
   HANDLE hEvent;
+};
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+// What GetFileInformationByHandle tells of an open file or folder: the
+// volume and the index name it on this machine.
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
 };
 
 // One change that ReadDirectoryChangesW reports; the name follows, not
@@ -98,22 +138,43 @@ WIN32_STANDIN_API __time64_t _mktime64(struct tm* timeptr);
 // strftime itself is the stand-in's for the whole process: it ends the
 // process, as Windows' does, on a field out of range for a conversion.
 
-// The file system, as far as watching a folder for new files goes (here:
-// the machine's own, through inotify). Names are wide UTF-32 text here.
+// The file system, as far as watching a folder for new pictures goes (here:
+// the machine's own, through inotify). Names are wide UTF-32 text here, and
+// take either separator, as Windows' do.
 // The calling thread's last error.
 WIN32_STANDIN_API DWORD GetLastError();
 // FILE_ATTRIBUTE_DIRECTORY for a folder, FILE_ATTRIBUTE_NORMAL for anything
 // else; INVALID_FILE_ATTRIBUTES and the error when there is none.
 WIN32_STANDIN_API DWORD GetFileAttributesW(const WCHAR* lpFileName);
-// Opens a folder for change reports: FILE_LIST_DIRECTORY with
-// FILE_FLAG_BACKUP_SEMANTICS, as Windows wants it; anything else is refused
-// with ERROR_INVALID_PARAMETER.
+// Opens a folder (FILE_FLAG_BACKUP_SEMANTICS, as Windows wants it), or a
+// file for reading (GENERIC_READ). A reader that does not share writing is
+// refused with ERROR_SHARING_VIOLATION while anyone holds the file open for
+// writing, as Windows refuses it.
 WIN32_STANDIN_API HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess,
                                      DWORD dwShareMode, void* lpSecurityAttributes,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                      HANDLE hTemplateFile);
+// Reads from a file opened for reading; only the plain form, not overlapped.
+WIN32_STANDIN_API BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead,
+                                DWORD* lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
+// The volume and index of an open file or folder.
+WIN32_STANDIN_API BOOL GetFileInformationByHandle(HANDLE hFile,
+                                                  BY_HANDLE_FILE_INFORMATION* lpFileInformation);
+// The full name of `lpFileName`, from the working folder when it is
+// relative; "." and ".." are resolved by name, as Windows does.
+WIN32_STANDIN_API DWORD GetFullPathNameW(const WCHAR* lpFileName, DWORD nBufferLength,
+                                         WCHAR* lpBuffer, WCHAR** lpFilePart);
+// DRIVE_REMOTE for a folder on a network file system, DRIVE_FIXED for one
+// on this machine, DRIVE_NO_ROOT_DIR for none.
+WIN32_STANDIN_API unsigned GetDriveTypeW(const WCHAR* lpRootPathName);
+// The system's words for an error (FORMAT_MESSAGE_FROM_SYSTEM only): the
+// characters written, 0 when it has none.
+WIN32_STANDIN_API DWORD FormatMessageW(DWORD dwFlags, const void* lpSource, DWORD dwMessageId,
+                                       DWORD dwLanguageId, WCHAR* lpBuffer, DWORD nSize,
+                                       void* Arguments);
 // Asks for the folder's next changes, overlapped: returns at once, and
-// GetOverlappedResult tells when they came.
+// GetOverlappedResult tells when they came. Changes are kept from the first
+// request on, in the folder and, with bWatchSubtree, in every folder below.
 WIN32_STANDIN_API BOOL ReadDirectoryChangesW(HANDLE hDirectory, void* lpBuffer, DWORD nBufferLength,
                                              BOOL bWatchSubtree, DWORD dwNotifyFilter,
                                              DWORD* lpBytesReturned, OVERLAPPED* lpOverlapped,

@@ -1,0 +1,554 @@
+// The Win32 stand-in's file system: folders watched through inotify and
+// reported as Windows reports them, and files read with Windows' sharing.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "win32/Win32.h"
+
+namespace {
+
+thread_local DWORD lastError = 0;
+
+// A request's status while it runs, as Windows writes it.
+constexpr ULONG_PTR kStatusPending = 0x103;
+
+std::uint32_t codeOf(WCHAR unit) {
+  return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<WCHAR>>(unit));
+}
+
+void appendUtf8(std::string& text, std::uint32_t point) {
+  if (point < 0x80) {
+    text.push_back(static_cast<char>(point));
+  } else if (point < 0x800) {
+    text.push_back(static_cast<char>(0xC0 | (point >> 6)));
+    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else if (point < 0x10000) {
+    text.push_back(static_cast<char>(0xE0 | (point >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else {
+    text.push_back(static_cast<char>(0xF0 | (point >> 18)));
+    text.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  }
+}
+
+// The machine's name for a wide name: UTF-8, as Linux file names are, with
+// Windows' backslashes as the machine's separators.
+std::string machineName(const WCHAR* name) {
+  std::string text;
+  for (; *name != 0; ++name) {
+    const std::uint32_t point = codeOf(*name);
+    appendUtf8(text, point == '\\' ? '/' : point);
+  }
+  return text;
+}
+
+// A machine name as wide characters: UTF-8 decoded, a byte that starts no
+// character as U+FFFD, as Windows shows a name it cannot read.
+std::wstring wideName(const std::string& name) {
+  std::wstring wide;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    std::uint32_t point = length == 1   ? lead
+                          : length == 2 ? lead & 0x1FU
+                          : length == 3 ? lead & 0x0FU
+                                        : lead & 0x07U;
+    bool valid = length > 0 && at + length <= name.size();
+    for (std::size_t next = 1; valid && next < length; ++next) {
+      const auto byte = static_cast<unsigned char>(name[at + next]);
+      valid = (byte & 0xC0U) == 0x80U;
+      point = (point << 6) | (byte & 0x3FU);
+    }
+    if (!valid) {
+      wide.push_back(static_cast<WCHAR>(0xFFFD));
+      ++at;
+      continue;
+    }
+    wide.push_back(static_cast<WCHAR>(point));
+    at += length;
+  }
+  return wide;
+}
+
+// Windows' error for what the machine said; false, to return at once.
+BOOL failWith(int error) {
+  switch (error) {
+    case ENOENT:
+      lastError = ERROR_FILE_NOT_FOUND;
+      break;
+    case ENOTDIR:
+      lastError = ERROR_PATH_NOT_FOUND;
+      break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      lastError = ERROR_ACCESS_DENIED;
+      break;
+    case ENAMETOOLONG:
+      lastError = ERROR_FILENAME_EXCED_RANGE;
+      break;
+    case EAGAIN:
+      lastError = ERROR_SHARING_VIOLATION;
+      break;
+    default:
+      lastError = ERROR_INVALID_PARAMETER;
+      break;
+  }
+  return FALSE;
+}
+
+// What a handle is here: an open descriptor, and for a folder the changes
+// being watched and the request that waits on them.
+struct StandInHandle {
+  bool folder = false;
+  int descriptor = -1;
+  std::string path;
+  // A folder's watch, from its first request on.
+  int changes = -1;
+  DWORD filter = 0;
+  bool subtree = false;
+  // Each watched folder's name within the handle's folder ("" for itself).
+  std::map<int, std::string> watched;
+  bool gone = false;
+  // The pending request.
+  void* buffer = nullptr;
+  DWORD length = 0;
+  OVERLAPPED* request = nullptr;
+  bool cancelled = false;
+};
+
+StandInHandle* standIn(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  return static_cast<StandInHandle*>(handle);
+}
+
+constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
+                                     IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+// A name within the handle's folder, with Windows' separator.
+std::string within(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "\\" + name;
+}
+
+std::string onMachine(const StandInHandle& handle, const std::string& relative) {
+  std::string path = handle.path + "/" + relative;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+// Watches `relative` and, with the subtree, every folder below it.
+void watchFolder(StandInHandle& handle, const std::string& relative) {
+  const int watch = ::inotify_add_watch(handle.changes, onMachine(handle, relative).c_str(), kWatchMask);
+  if (watch < 0) return;
+  handle.watched[watch] = relative;
+  if (!handle.subtree) return;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(onMachine(handle, relative), error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->is_directory(error) && !entry->is_symlink(error)) {
+      watchFolder(handle, within(relative, entry->path().filename().string()));
+    }
+  }
+}
+
+// One change as Windows reports it, before it is written out.
+struct Change {
+  DWORD action;
+  std::string name;
+};
+
+// The changes that inotify's events make, as Windows reports them for the
+// handle's filter: files with FILE_NAME, folders with DIR_NAME, writes with
+// LAST_WRITE or SIZE, a rename within the watched tree as its two names and
+// a move across its edge as an addition or a removal.
+std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::size_t size) {
+  std::vector<Change> changes;
+  const bool files = (handle.filter & FILE_NOTIFY_CHANGE_FILE_NAME) != 0;
+  const bool folders = (handle.filter & FILE_NOTIFY_CHANGE_DIR_NAME) != 0;
+  const bool writes = (handle.filter & (FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE)) != 0;
+  // A move's first half, until its second comes.
+  std::uint32_t movedCookie = 0;
+  Change movedFrom{};
+  bool movedIsFolder = false;
+  const auto endMove = [&] {
+    if (movedCookie == 0) return;
+    if (movedIsFolder ? folders : files) changes.push_back({FILE_ACTION_REMOVED, movedFrom.name});
+    movedCookie = 0;
+  };
+  for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
+    inotify_event event{};
+    std::memcpy(&event, events + at, sizeof event);
+    const std::string name(events + at + sizeof(inotify_event),
+                           ::strnlen(events + at + sizeof(inotify_event), event.len));
+    at += sizeof(inotify_event) + event.len;
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      changes.push_back({0, {}});
+      continue;
+    }
+    const auto folder = handle.watched.find(event.wd);
+    if (folder == handle.watched.end()) continue;
+    if ((event.mask & IN_IGNORED) != 0 || (event.mask & IN_DELETE_SELF) != 0) {
+      if (folder->second.empty()) handle.gone = true;
+      if ((event.mask & IN_IGNORED) != 0) handle.watched.erase(folder);
+      continue;
+    }
+    if (name.empty()) continue;
+    const std::string relative = within(folder->second, name);
+    const bool isFolder = (event.mask & IN_ISDIR) != 0;
+    const bool reported = isFolder ? folders : files;
+    if ((event.mask & IN_MOVED_TO) != 0 && movedCookie != 0 && event.cookie == movedCookie) {
+      if (reported) {
+        changes.push_back({FILE_ACTION_RENAMED_OLD_NAME, movedFrom.name});
+        changes.push_back({FILE_ACTION_RENAMED_NEW_NAME, relative});
+      }
+      movedCookie = 0;
+      if (isFolder && handle.subtree) watchFolder(handle, relative);
+      continue;
+    }
+    endMove();
+    if ((event.mask & IN_MOVED_FROM) != 0) {
+      movedCookie = event.cookie;
+      movedFrom = {FILE_ACTION_REMOVED, relative};
+      movedIsFolder = isFolder;
+      continue;
+    }
+    if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+      if (reported) changes.push_back({FILE_ACTION_ADDED, relative});
+      if (isFolder && handle.subtree) {
+        watchFolder(handle, relative);
+        // What was made in it before its watch began, as Windows, watching
+        // the whole tree, would have reported.
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(onMachine(handle, relative), error), end;
+             !error && entry != end; entry.increment(error)) {
+          const bool inner = entry->is_directory(error);
+          if (inner ? folders : files) {
+            changes.push_back({FILE_ACTION_ADDED, within(relative, entry->path().filename().string())});
+          }
+        }
+      }
+    } else if ((event.mask & IN_DELETE) != 0) {
+      if (reported) changes.push_back({FILE_ACTION_REMOVED, relative});
+    } else if ((event.mask & (IN_MODIFY | IN_ATTRIB)) != 0) {
+      if (!isFolder && writes) changes.push_back({FILE_ACTION_MODIFIED, relative});
+    } else {
+      continue;
+    }
+    // A change inside a subfolder writes that subfolder too.
+    if (writes && !folder->second.empty() && (event.mask & (IN_CREATE | IN_DELETE)) != 0) {
+      changes.push_back({FILE_ACTION_MODIFIED, folder->second});
+    }
+  }
+  endMove();
+  return changes;
+}
+
+// The changes written as Windows writes them: one record a change,
+// DWORD-aligned, the name as wide text. 0 when they do not all fit (or an
+// overflow is among them), as Windows says that too many changes came.
+DWORD writeChanges(const std::vector<Change>& changes, unsigned char* buffer, DWORD length) {
+  std::size_t written = 0;
+  FILE_NOTIFY_INFORMATION* previous = nullptr;
+  for (const Change& change : changes) {
+    if (change.action == 0) return 0;
+    const std::wstring name = wideName(change.name);
+    const std::size_t record = (offsetof(FILE_NOTIFY_INFORMATION, FileName) +
+                                name.size() * sizeof(WCHAR) + sizeof(DWORD) - 1) /
+                               sizeof(DWORD) * sizeof(DWORD);
+    if (written + record > length) return 0;
+    auto* entry = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(buffer + written);
+    entry->NextEntryOffset = 0;
+    entry->Action = change.action;
+    entry->FileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+    std::memcpy(entry->FileName, name.data(), name.size() * sizeof(WCHAR));
+    if (previous != nullptr) {
+      previous->NextEntryOffset = static_cast<DWORD>(reinterpret_cast<unsigned char*>(entry) -
+                                                     reinterpret_cast<unsigned char*>(previous));
+    }
+    previous = entry;
+    written += record;
+  }
+  return static_cast<DWORD>(written);
+}
+
+// Resolves "." and ".." and doubled separators by name.
+std::string lexicallyFull(const std::string& name) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= name.size()) {
+    const std::size_t end = std::min(name.find('/', at), name.size());
+    const std::string part = name.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string full;
+  for (const std::string& part : parts) full += "/" + part;
+  return full.empty() ? "/" : full;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD GetLastError() { return lastError; }
+
+DWORD GetFileAttributesW(const WCHAR* lpFileName) {
+  struct stat status {};
+  if (lpFileName == nullptr || ::stat(machineName(lpFileName).c_str(), &status) != 0) {
+    failWith(lpFileName == nullptr ? EINVAL : errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   void* /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
+  const bool folder = (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+  if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING ||
+      (!folder && dwDesiredAccess != GENERIC_READ)) {
+    failWith(EINVAL);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string name = machineName(lpFileName);
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    failWith(errno);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat status {};
+  ::fstat(descriptor, &status);
+  // A folder opens only as a folder, as Windows wants.
+  if (!folder && S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    failWith(EACCES);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!folder && (dwShareMode & 0x2 /* FILE_SHARE_WRITE */) == 0) {
+    // A read lease is refused while the file is open for writing anywhere:
+    // Windows' sharing, as near as Linux has it.
+    if (::fcntl(descriptor, F_SETLEASE, F_RDLCK) != 0) {
+      const int error = errno;
+      ::close(descriptor);
+      failWith(error == EAGAIN ? EAGAIN : error);
+      return INVALID_HANDLE_VALUE;
+    }
+    ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
+  }
+  auto* handle = new StandInHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
+  handle->folder = S_ISDIR(status.st_mode);
+  handle->descriptor = descriptor;
+  handle->path = name;
+  return handle;
+}
+
+BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* lpNumberOfBytesRead,
+              OVERLAPPED* lpOverlapped) {
+  StandInHandle* handle = standIn(hFile);
+  if (handle == nullptr || handle->folder || lpBuffer == nullptr || lpOverlapped != nullptr ||
+      lpNumberOfBytesRead == nullptr) {
+    return failWith(EINVAL);
+  }
+  std::size_t total = 0;
+  auto* bytes = static_cast<char*>(lpBuffer);
+  while (total < nNumberOfBytesToRead) {
+    const ssize_t count = ::read(handle->descriptor, bytes + total, nNumberOfBytesToRead - total);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return failWith(errno);
+    if (count == 0) break;
+    total += static_cast<std::size_t>(count);
+  }
+  *lpNumberOfBytesRead = static_cast<DWORD>(total);
+  return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE hFile, BY_HANDLE_FILE_INFORMATION* lpFileInformation) {
+  StandInHandle* handle = standIn(hFile);
+  struct stat status {};
+  if (handle == nullptr || lpFileInformation == nullptr ||
+      ::fstat(handle->descriptor, &status) != 0) {
+    return failWith(EINVAL);
+  }
+  *lpFileInformation = BY_HANDLE_FILE_INFORMATION{};
+  lpFileInformation->dwFileAttributes =
+      S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  lpFileInformation->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
+  lpFileInformation->nFileIndexHigh = static_cast<DWORD>(status.st_ino >> 32);
+  lpFileInformation->nFileIndexLow = static_cast<DWORD>(status.st_ino & 0xFFFFFFFFU);
+  lpFileInformation->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  return TRUE;
+}
+
+DWORD GetFullPathNameW(const WCHAR* lpFileName, DWORD nBufferLength, WCHAR* lpBuffer,
+                       WCHAR** lpFilePart) {
+  if (lpFileName == nullptr || *lpFileName == 0) {
+    failWith(EINVAL);
+    return 0;
+  }
+  std::string name = machineName(lpFileName);
+  if (name.front() != '/') {
+    std::error_code error;
+    name = std::filesystem::current_path(error).string() + "/" + name;
+  }
+  const std::wstring full = wideName(lexicallyFull(name));
+  if (full.size() + 1 > nBufferLength || lpBuffer == nullptr) {
+    return static_cast<DWORD>(full.size() + 1);
+  }
+  std::memcpy(lpBuffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
+  if (lpFilePart != nullptr) *lpFilePart = nullptr;
+  return static_cast<DWORD>(full.size());
+}
+
+unsigned GetDriveTypeW(const WCHAR* lpRootPathName) {
+  struct statfs system {};
+  if (lpRootPathName == nullptr || ::statfs(machineName(lpRootPathName).c_str(), &system) != 0) {
+    return DRIVE_NO_ROOT_DIR;
+  }
+  // NFS, SMB and CIFS: what Windows would call a network drive.
+  switch (static_cast<unsigned long>(system.f_type)) {
+    case 0x6969UL:
+    case 0x517BUL:
+    case 0xFF534D42UL:
+    case 0xFE534D42UL:
+      return DRIVE_REMOTE;
+    default:
+      return DRIVE_FIXED;
+  }
+}
+
+DWORD FormatMessageW(DWORD dwFlags, const void* /*lpSource*/, DWORD dwMessageId,
+                     DWORD /*dwLanguageId*/, WCHAR* lpBuffer, DWORD nSize, void* /*Arguments*/) {
+  if ((dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || lpBuffer == nullptr) {
+    failWith(EINVAL);
+    return 0;
+  }
+  // A few of Windows' own sentences, as it words them.
+  static const std::map<DWORD, std::wstring> kWords = {
+      {ERROR_INVALID_PARAMETER, L"The parameter is incorrect.\r\n"},
+      {ERROR_SHARING_VIOLATION,
+       L"The process cannot access the file because it is being used by another process.\r\n"},
+  };
+  const auto words = kWords.find(dwMessageId);
+  if (words == kWords.end() || words->second.size() + 1 > nSize) {
+    lastError = 317;  // ERROR_MR_MID_NOT_FOUND
+    return 0;
+  }
+  std::memcpy(lpBuffer, words->second.c_str(), (words->second.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(words->second.size());
+}
+
+BOOL ReadDirectoryChangesW(HANDLE hDirectory, void* lpBuffer, DWORD nBufferLength,
+                           BOOL bWatchSubtree, DWORD dwNotifyFilter, DWORD* /*lpBytesReturned*/,
+                           OVERLAPPED* lpOverlapped, void* /*lpCompletionRoutine*/) {
+  StandInHandle* handle = standIn(hDirectory);
+  // Only the overlapped form: the plug-in never waits.
+  if (handle == nullptr || !handle->folder || lpOverlapped == nullptr || lpBuffer == nullptr ||
+      handle->request != nullptr || dwNotifyFilter == 0) {
+    return failWith(EINVAL);
+  }
+  if (handle->gone) {
+    lastError = ERROR_ACCESS_DENIED;
+    return FALSE;
+  }
+  if (handle->changes < 0) {
+    handle->changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (handle->changes < 0) return failWith(errno);
+    handle->filter = dwNotifyFilter;
+    handle->subtree = bWatchSubtree != FALSE;
+    watchFolder(*handle, "");
+    if (handle->watched.empty()) return failWith(errno);
+  }
+  handle->buffer = lpBuffer;
+  handle->length = nBufferLength;
+  handle->request = lpOverlapped;
+  handle->cancelled = false;
+  lpOverlapped->Internal = kStatusPending;
+  return TRUE;
+}
+
+BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumberOfBytesTransferred,
+                         BOOL bWait) {
+  StandInHandle* handle = standIn(hFile);
+  if (handle == nullptr || lpOverlapped == nullptr || handle->request != lpOverlapped ||
+      lpNumberOfBytesTransferred == nullptr) {
+    return failWith(EINVAL);
+  }
+  *lpNumberOfBytesTransferred = 0;
+  const auto finish = [&](DWORD status) {
+    handle->request = nullptr;
+    lpOverlapped->Internal = status;
+  };
+  if (handle->cancelled) {
+    finish(0);
+    lastError = ERROR_OPERATION_ABORTED;
+    return FALSE;
+  }
+  alignas(inotify_event) char events[16384];
+  const ssize_t size = ::read(handle->changes, events, sizeof events);
+  const std::vector<Change> changes =
+      size > 0 ? changesOf(*handle, events, static_cast<std::size_t>(size)) : std::vector<Change>{};
+  if (changes.empty()) {
+    // The watched folder itself was deleted: the request ends with an error.
+    if (handle->gone) {
+      finish(0);
+      lastError = ERROR_ACCESS_DENIED;
+      return FALSE;
+    }
+    // Waiting is only ever asked for a cancelled request here.
+    lastError = bWait != FALSE ? ERROR_INVALID_PARAMETER : ERROR_IO_INCOMPLETE;
+    return FALSE;
+  }
+  const DWORD written =
+      writeChanges(changes, static_cast<unsigned char*>(handle->buffer), handle->length);
+  finish(0);
+  lpOverlapped->InternalHigh = written;
+  *lpNumberOfBytesTransferred = written;
+  return TRUE;
+}
+
+BOOL CancelIoEx(HANDLE hFile, OVERLAPPED* lpOverlapped) {
+  StandInHandle* handle = standIn(hFile);
+  if (handle == nullptr || handle->request == nullptr ||
+      (lpOverlapped != nullptr && handle->request != lpOverlapped)) {
+    return failWith(EINVAL);
+  }
+  handle->cancelled = true;
+  return TRUE;
+}
+
+BOOL CloseHandle(HANDLE hObject) {
+  StandInHandle* handle = standIn(hObject);
+  if (handle == nullptr) return failWith(EINVAL);
+  if (handle->changes >= 0) ::close(handle->changes);
+  ::close(handle->descriptor);
+  delete handle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
+  return TRUE;
+}
+
+}  // extern "C"
