@@ -78,11 +78,21 @@ void addOther(SavedCheck::OtherFiles& others, const std::string& name) {
 void SavedCheck::noteOther(const std::wstring& name) { addOther(others_, narrow(name)); }
 
 SavedCheck::OtherFiles SavedCheck::otherFiles() const {
-  OtherFiles others = others_;
+  OtherFiles written = others_;
   for (const NewFile& file : newFiles_) {
     const std::string name = narrow(file.name);
-    if (!hasPictureName(name)) addOther(others, name);
+    if (!hasPictureName(name)) addOther(written, name);
   }
+  // Windows also reports a subfolder as written when something changes in
+  // it: those are no files. Asked once, when the watch ends.
+  OtherFiles others;
+  for (const std::string& name : written.named) {
+    const DWORD attributes = GetFileAttributesW(widen(withinFolder(folder_, name)).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      addOther(others, name);
+    }
+  }
+  others.count += written.count - written.named.size();
   return others;
 }
 

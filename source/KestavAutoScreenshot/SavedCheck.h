@@ -45,8 +45,9 @@ class SavedCheck {
   // last look; empty when there is none.
   [[nodiscard]] std::string pictureBeingWritten() const;
   // Files of other kinds written during the watch (a recording, a tool's
-  // temporary file that stayed, an old file rewritten): by name, first
-  // ones first, and how many in all.
+  // temporary file that stayed, an old file rewritten, but no folder): by
+  // name, first ones first, and how many in all. Asks the system once for
+  // each name.
   struct OtherFiles {
     std::vector<std::string> named;
     std::size_t count = 0;

@@ -95,7 +95,7 @@ void KestavAutoScreenshot::lookAtSavedChecks() {
     const kestav::SavedCheck& check = *watch->check;
     if (const std::optional<kestav::FolderProblem>& problem = check.problem()) {
       tell("Screenshot not checked: " + problem->said,
-           {kestav::kToastWarning, {"Screenshot not checked: " + problem->brief, kMoreInConsole}});
+           {kestav::kToastWarning, {"Screenshot not checked:", problem->brief, kMoreInConsole}});
     } else if (const std::optional<kestav::SavedPicture> picture =
                    watch->check->poll(picturesAnswered_)) {
       picturesAnswered_.push_back(kestav::withinFolder(check.folder(), picture->name));
@@ -132,7 +132,7 @@ void KestavAutoScreenshot::endSavedCheck(std::uint32_t check) {
   const std::string& folder = saved.folder();
   if (const std::optional<kestav::FolderProblem> gone = saved.folderGone()) {
     tell("Screenshot not checked: " + gone->said,
-         {kestav::kToastWarning, {"Screenshot not checked: " + gone->brief, kMoreInConsole}});
+         {kestav::kToastWarning, {"Screenshot not checked:", gone->brief, kMoreInConsole}});
   } else if (!writing.empty()) {
     tell("Screenshot not finished: " + writing + " in " + folder + " was still being written " +
              seconds + " after the keys (" + keys + ")",

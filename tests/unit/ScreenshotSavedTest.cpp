@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Notice.h"
 #include "TestSupport.h"
+#include "TinyPicture.h"
 
 namespace kestav::test {
 namespace {
@@ -28,7 +31,10 @@ class ScreenshotSavedTest : public LoadedPluginTest {
     LoadedPluginTest::keyEvent(event);
     keyTimes.push_back(session.nowMicros());
   }
-  void toastShown(const sdk::Toast& toast) override { toasts.push_back(toast.text); }
+  void toastShown(const sdk::Toast& toast) override {
+    toasts.push_back(toast.text);
+    fullToasts.push_back(toast);
+  }
 
   // A capture whose keys go out now; what the match end itself logged and
   // scheduled is forgotten.
@@ -44,6 +50,7 @@ class ScreenshotSavedTest : public LoadedPluginTest {
 
   std::vector<std::int64_t> keyTimes;
   std::vector<std::string> toasts;
+  std::vector<sdk::Toast> fullToasts;
   const ScratchFolder scratch{"kestav-saved"};
 };
 
@@ -106,59 +113,134 @@ TEST_F(ScreenshotSavedTest, AKeyDownAtUnloadIsReleased) {
   EXPECT_EQ(order(keys.events), (std::vector<std::pair<int, bool>>{{'G', true}, {VK_LWIN, true}}));
 }
 
+// The player's folder, as the fixture leaves it for each case: an old
+// picture, a recording and a subfolder.
+void freshFolder(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "sub");
+  std::ofstream(folder / "old.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(host::kTinyPicture), sizeof host::kTinyPicture);
+  std::ofstream(folder / "recording.mkv") << "recording";
+}
+
+void writePicture(const std::filesystem::path& path) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(host::kTinyPicture), sizeof host::kTinyPicture);
+}
+
 TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
   const std::filesystem::path folder = scratch.path() / "shots";
-  std::filesystem::create_directory(folder);
   const std::filesystem::path file = scratch.path() / "notes.txt";
   std::ofstream(file) << "not a folder\n";
   const std::string shots = folder.string();
-  const std::string noFile = "No new file in " + shots +
-                             " 10 s after the keys (F12): is your screenshot tool running, and "
-                             "does it listen for F12?";
+  const std::string noPicture = "No new picture in " + shots + " 10 s after the keys (F12).";
+  const std::string polling =
+      " A tool that polls the keyboard, as OBS Studio does, hears the keys only with "
+      "screenshot_hold 100.";
+  const std::string elsewhere =
+      " Is your screenshot tool running, and does it listen for F12? It may save somewhere "
+      "other than " +
+      shots + " (its subfolders are watched too).";
   struct Case {
     const char* what;
     std::string folder;
     bool tool;                  // a screenshot tool saves on F12
-    bool fileBeforeTheKeys;     // a file was written before the keys
+    float hold;                 // screenshot_hold
+    std::function<void(const std::filesystem::path&)> meanwhile;  // right after the keys
     double answerAfterSeconds;  // when the word comes, after the keys
     std::string said;
   };
+  const auto nothing = [](const std::filesystem::path&) {};
   const std::string tooLong(300, 'x');
-  const Case kCases[] = {
-      {"tool saves", shots, true, false, 0.5, "Screenshot saved: screenshot-1.png"},
-      {"in quotes", "\"" + shots + "\"", true, false, 0.5, "Screenshot saved: screenshot-1.png"},
-      {"no tool", shots, false, false, 10.0, noFile},
-      {"an older file only", shots, false, true, 10.0, noFile},
-      {"missing", shots + "/none", true, false, 0.5,
+  const std::vector<Case> kCases = {
+      {"tool saves", shots, true, 0.0F, nothing, 0.5, "Screenshot saved: screenshot-1.png (1x1)"},
+      {"in quotes", "\"" + shots + "\"", true, 0.0F, nothing, 0.5,
+       "Screenshot saved: screenshot-1.png (1x1)"},
+      {"into a subfolder", shots, false, 0.0F,
+       [](const std::filesystem::path& f) { writePicture(f / "sub" / "Rocket League.png"); }, 0.5,
+       "Screenshot saved: sub\\Rocket League.png (1x1)"},
+      {"no tool, no hold", shots, false, 0.0F, nothing, 10.0, noPicture + polling + elsewhere},
+      {"no tool, held", shots, false, 100.0F, nothing, 10.0, noPicture + elsewhere},
+      {"a recording and an old picture written", shots, false, 100.0F,
+       [](const std::filesystem::path& f) {
+         std::ofstream(f / "recording.mkv", std::ios::app) << "more";
+         std::ofstream(f / "old.png", std::ios::app) << "more";
+         std::ofstream(f / "desktop.ini") << "[.ShellClassInfo]";
+       },
+       10.0,
+       noPicture +
+           " Files of other kinds were written there (recording.mkv, old.png and 1 more), but no "
+           "picture." +
+           elsewhere},
+      {"missing", shots + "/none", true, 0.0F, nothing, 0.5,
        "Screenshot not checked: " + shots + "/none does not exist"},
-      {"a file", file.string(), true, false, 0.5,
+      {"a file", file.string(), true, 0.0F, nothing, 0.5,
        "Screenshot not checked: " + file.string() + " is a file, not a folder"},
-      {"too long", tooLong, true, false, 0.5,
-       "Screenshot not checked: " + tooLong +
-           " is too long for Windows (300 characters; at most "
-           "259)"},
+      {"too long", "/" + tooLong, true, 0.0F, nothing, 0.5,
+       "Screenshot not checked: /" + tooLong +
+           " is too long for Windows (301 characters; at most 259)"},
+      {"relative", "shots", true, 0.0F, nothing, 0.5,
+       "Screenshot not checked: shots is not a full path (here it would be " +
+           (std::filesystem::current_path() / "shots").string() +
+           "); name the folder from its drive, e.g. C:\\Users\\NAME\\Pictures"},
+      {"removed meanwhile", shots, false, 100.0F,
+       [](const std::filesystem::path& f) { std::filesystem::remove_all(f); }, 10.0,
+       "Screenshot not checked: " + shots + " was removed or moved while the plug-in watched it"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::filesystem::remove(entry.path());
-    }
-    if (c.fileBeforeTheKeys) std::ofstream(folder / "old.png") << "picture";
+    freshFolder(folder);
     ASSERT_TRUE(harness
                     .setScreenshotTool(c.tool ? std::optional<host::ScreenshotTool>(
                                                     host::ScreenshotTool(VK_F12, folder))
                                               : std::nullopt)
                     .ok());
+    set("screenshot_hold", c.hold);
     setFolder(c.folder);
     toasts.clear();
     captureNow();
+    wait(c.hold / 1000.0);
+    c.meanwhile(folder);
     wait(c.answerAfterSeconds - 0.001);
     EXPECT_TRUE(consoleLines.empty()) << consoleLines.front();
     wait(0.001);
     EXPECT_EQ(consoleLines, std::vector<std::string>{c.said});
-    // The same on the screen, after the keys.
-    EXPECT_EQ(toasts, std::vector<std::string>{c.said});
-    EXPECT_EQ(session.pendingTimeouts(), 0U);
+    // Its short form on the screen, after the keys.
+    EXPECT_EQ(toasts.size(), 1U);
+    wait(20.0);
+    EXPECT_EQ(consoleLines.size(), 1U);
+  }
+}
+
+TEST_F(ScreenshotSavedTest, APictureStillBeingWrittenGetsALittleLonger) {
+  const std::filesystem::path folder = scratch.path() / "shots";
+  freshFolder(folder);
+  setFolder(folder.string());
+  for (const bool finishes : {true, false}) {
+    SCOPED_TRACE(finishes ? "finishes" : "never finishes");
+    std::filesystem::remove(folder / "slow.png");
+    captureNow();
+    std::ofstream writer(folder / "slow.png", std::ios::binary);
+    writer.write(reinterpret_cast<const char*>(host::kTinyPicture), 8);
+    writer.flush();
+    wait(12.0);
+    EXPECT_TRUE(consoleLines.empty()) << consoleLines.front();
+    if (finishes) {
+      writer.write(reinterpret_cast<const char*>(host::kTinyPicture) + 8,
+                   sizeof host::kTinyPicture - 8);
+      writer.close();
+      wait(0.5);
+      EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot saved: slow.png (1x1)"});
+    } else {
+      wait(2.999);
+      EXPECT_TRUE(consoleLines.empty());
+      wait(0.001);
+      EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot not finished: slow.png in " +
+                                                       folder.string() +
+                                                       " was still being written 15 s after the "
+                                                       "keys (F12)"});
+    }
+    consoleLines.clear();
   }
 }
 
@@ -166,21 +248,38 @@ TEST_F(ScreenshotSavedTest, AFolderIsJudgedWhenItIsSet) {
   const std::filesystem::path file = scratch.path() / "notes.txt";
   std::ofstream(file) << "not a folder\n";
   const std::string folder = scratch.path().string();
+  const std::string watched = "screenshot_folder: after the keys, the plug-in looks for a new "
+                              "picture in " +
+                              folder + " and its subfolders";
+  // No part of it longer than a file name may be.
+  const std::string longest = "/" + std::string(200, 'x') + "/" + std::string(57, 'y');
   struct Case {
     std::string folder;
     std::string said;
   };
   const Case kCases[] = {
-      {folder, "screenshot_folder: after the keys, the plug-in looks for a new file in " + folder},
-      {"  \"" + folder + "\" ",
-       "screenshot_folder: after the keys, the plug-in looks for a new file in " + folder},
+      {folder, watched},
+      {"  \"" + folder + "\" ", watched},
+      {"\t" + folder + "\t", watched},
       {folder + "/none", "screenshot_folder: " + folder +
                              "/none does not exist; screenshots cannot be checked there"},
       {file.string(), "screenshot_folder: " + file.string() +
                           " is a file, not a folder; screenshots cannot be checked there"},
+      {"\\\\server\\share", "screenshot_folder: \\\\server\\share is a network path; the plug-in "
+                            "watches only folders on this computer, so that the game never waits "
+                            "on the network; screenshots cannot be checked there"},
       {" ", "screenshot_folder: empty, screenshots are not checked"},
+      {"\"\"", "screenshot_folder: empty, screenshots are not checked"},
+      // The longest name Windows takes without its long-path setting, and
+      // one more.
+      {longest, "screenshot_folder: " + longest +
+                    " does not exist; screenshots cannot be checked there"},
+      {longest + "x", "screenshot_folder: " + longest +
+                          "x is too long for Windows (260 characters; at most 259); screenshots "
+                          "cannot be checked there"},
   };
   for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
     consoleLines.clear();
     setFolder(c.folder);
     EXPECT_EQ(consoleLines, std::vector<std::string>{c.said});
@@ -189,13 +288,13 @@ TEST_F(ScreenshotSavedTest, AFolderIsJudgedWhenItIsSet) {
 
 TEST_F(ScreenshotSavedTest, NoFolderChecksNothing) {
   captureNow();
-  wait(11.0);
+  wait(20.0);
   EXPECT_TRUE(consoleLines.empty());
   EXPECT_TRUE(toasts.empty());
   EXPECT_TRUE(timeouts.empty());
 }
 
-// Open folder handles, as this process has them.
+// Open descriptors, as this process has them.
 std::size_t openDescriptors() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -204,24 +303,144 @@ std::size_t openDescriptors() {
   return count;
 }
 
-TEST_F(ScreenshotSavedTest, UnloadingDropsAPendingWatchWithItsHandle) {
+TEST_F(ScreenshotSavedTest, AWatchHoldsItsHandleOnlyUntilItsAnswer) {
   setFolder(scratch.path().string());
-  const std::size_t before = openDescriptors();
-  captureNow();
-  EXPECT_EQ(openDescriptors(), before + 1);
-  EXPECT_EQ(session.pendingTimeouts(), 1U);
-  EXPECT_TRUE(harness.unload().ok());
-  EXPECT_EQ(openDescriptors(), before);
-  EXPECT_TRUE(toasts.empty());
+  for (const bool unload : {false, true}) {
+    SCOPED_TRACE(unload ? "unloaded" : "answered");
+    toasts.clear();
+    const std::size_t before = openDescriptors();
+    captureNow();
+    EXPECT_GT(openDescriptors(), before);
+    if (unload) {
+      EXPECT_TRUE(harness.unload().ok());
+      EXPECT_TRUE(toasts.empty());
+    } else {
+      wait(10.0);
+      EXPECT_EQ(toasts.size(), 1U);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+  }
 }
 
-// A newer key sequence's watch answers for both: one answer, not two.
-TEST_F(ScreenshotSavedTest, TwoSequencesAtOnceGetOneAnswer) {
-  setFolder(scratch.path().string());
+TEST_F(ScreenshotSavedTest, EachSequenceGetsItsOwnAnswer) {
+  const std::filesystem::path folder = scratch.path() / "shots";
+  freshFolder(folder);
+  setFolder(folder.string());
+  ASSERT_TRUE(harness.setScreenshotTool(host::ScreenshotTool(VK_F12, folder)).ok());
+  // A test within the capture's first look: two pictures, two answers, each
+  // naming its own.
+  captureNow();
+  wait(0.2);
+  EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
+  wait(0.0);
+  wait(1.0);
+  EXPECT_EQ(consoleLines, (std::vector<std::string>{"Test screenshot in 0 s: F12",
+                                                    "Screenshot saved: screenshot-1.png (1x1)",
+                                                    "Screenshot saved: screenshot-2.png (1x1)"}));
+  // Without the tool, one picture for two sequences answers only the first.
+  ASSERT_TRUE(harness.setScreenshotTool(std::nullopt).ok());
+  consoleLines.clear();
   captureNow();
   captureNow();
-  wait(11.0);
-  EXPECT_EQ(toasts.size(), 1U);
+  writePicture(folder / "one.png");
+  wait(0.5);
+  EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot saved: one.png (1x1)"});
+  wait(10.0);
+  ASSERT_EQ(consoleLines.size(), 2U);
+  EXPECT_EQ(consoleLines[1].rfind("No new picture in " + folder.string(), 0), 0U)
+      << consoleLines[1];
+}
+
+TEST_F(ScreenshotSavedTest, ASequenceAskedForWhileOneIsHeldWaitsForIt) {
+  set("screenshot_hold", 500.0F);
+  struct Case {
+    float button;
+    std::vector<std::pair<int, bool>> order;
+  };
+  const std::vector<std::pair<int, bool>> f12 = {{VK_F12, false}, {VK_F12, true}};
+  const std::vector<std::pair<int, bool>> chord = {
+      {VK_LWIN, false},    {'G', false},         {'G', true},           {VK_LWIN, true},
+      {VK_LWIN, false},    {VK_MENU, false},     {VK_SNAPSHOT, false},  {VK_SNAPSHOT, true},
+      {VK_MENU, true},     {VK_LWIN, true}};
+  const Case kCases[] = {{0.0F, f12}, {2.0F, chord}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.button);
+    set("screenshot_button", c.button);
+    keys.events.clear();
+    keyTimes.clear();
+    // A double click on the page's button.
+    EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
+    wait(0.2);
+    EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
+    wait(5.0);
+    std::vector<std::pair<int, bool>> twice = c.order;
+    twice.insert(twice.end(), c.order.begin(), c.order.end());
+    EXPECT_EQ(order(keys.events), twice);
+    // The second begins when the first has ended, not before.
+    const std::size_t second = c.order.size();
+    EXPECT_EQ(keyTimes[second], keyTimes[second - 1]);
+  }
+}
+
+// Every notice the plug-in can show fits the box it asks for, and says
+// its kind: saved in green, anything else as a warning that stays.
+TEST_F(ScreenshotSavedTest, EveryNoticeFitsItsBox) {
+  // The longest folder name the plug-in accepts, with a long picture name.
+  std::string longest = scratch.path().string() + "/";
+  longest += std::string(MAX_PATH - 1 - longest.size(), 'd');
+  std::filesystem::create_directories(longest);
+  const std::filesystem::path folder = longest;
+  set("screenshot_hold", 0.0F);
+  setFolder(longest);
+  ASSERT_EQ(consoleLines.back().rfind("screenshot_folder: after the keys", 0), 0U)
+      << consoleLines.back();
+  std::vector<sdk::Toast> shown;
+  const auto capture = [&](const std::function<void()>& meanwhile, double seconds) {
+    fullToasts.clear();
+    captureNow();
+    meanwhile();
+    wait(seconds);
+    ASSERT_EQ(fullToasts.size(), 1U) << testing::PrintToString(consoleLines);
+    shown.push_back(fullToasts.front());
+  };
+  const std::string longName(200, 'n');
+  capture([&] { writePicture(folder / (longName + ".png")); }, 0.5);
+  capture([] {}, 10.0);
+  set("screenshot_hold", 100.0F);
+  capture([&] { std::ofstream(folder / (longName + ".mkv")) << "recording"; }, 10.5);
+  std::ofstream writer(folder / (longName + "-slow.png"));
+  capture([&] { writer << "\x89PNG" << std::flush; }, 15.5);
+  writer.close();
+  setFolder("\\\\server\\share");
+  capture([] {}, 0.6);
+  setFolder(longest);
+  capture([&] { std::filesystem::remove_all(folder); }, 10.5);
+  ASSERT_EQ(shown.size(), 6U);
+  for (const sdk::Toast& toast : shown) {
+    SCOPED_TRACE(toast.text);
+    EXPECT_LE(characterCount(toast.title), kNoticeLineCharacters);
+    std::size_t lines = 0;
+    for (std::size_t from = 0; from <= toast.text.size(); ++lines) {
+      const std::size_t end = std::min(toast.text.find('\n', from), toast.text.size());
+      const std::string line = toast.text.substr(from, end - from);
+      EXPECT_LE(characterCount(line), kNoticeLineCharacters);
+      // Only a file's name may be cut to fit: every sentence fits whole.
+      if (line.find("...") != std::string::npos) {
+        EXPECT_NE(line.find("nnnn"), std::string::npos) << line;
+      }
+      from = end + 1;
+    }
+    EXPECT_LE(lines, kNoticeLines);
+    EXPECT_EQ(toast.width, kNoticeWidth);
+    EXPECT_EQ(toast.height, kNoticeHeight);
+    const bool saved = toast.text.rfind("Screenshot saved", 0) == 0;
+    EXPECT_EQ(toast.type, saved ? kToastOk : kToastWarning);
+    EXPECT_EQ(toast.timeoutSeconds, saved ? kSavedNoticeSeconds : kWarningNoticeSeconds);
+  }
+  // The box's own measure: a title and three lines of 48 small characters
+  // beside the logo, within a 1280x720 screen.
+  EXPECT_LE(kNoticeWidth, 1280.0F);
+  EXPECT_LE(kNoticeHeight, 720.0F);
 }
 
 }  // namespace

@@ -240,12 +240,17 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
         watchFolder(handle, relative);
         // What was made in it before its watch began, as Windows, watching
         // the whole tree, would have reported.
+        const std::filesystem::path top = onMachine(handle, relative);
         std::error_code error;
-        for (std::filesystem::directory_iterator entry(onMachine(handle, relative), error), end;
+        for (std::filesystem::recursive_directory_iterator entry(top, error), end;
              !error && entry != end; entry.increment(error)) {
           const bool inner = entry->is_directory(error);
           if (inner ? folders : files) {
-            changes.push_back({FILE_ACTION_ADDED, within(relative, entry->path().filename().string())});
+            std::string inside = entry->path().lexically_relative(top).string();
+            for (char& c : inside) {
+              if (c == '/') c = '\\';
+            }
+            changes.push_back({FILE_ACTION_ADDED, within(relative, inside)});
           }
         }
       }
