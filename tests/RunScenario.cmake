@@ -5,7 +5,10 @@
 #    by its file name
 #   [-DEMULATOR=wrapper] [-DFAKE_CLOCK=ON]
 #   [-DFRESH=ON] WORKDIR is emptied first and the script runs from a copy
-#    there, for scripts that leave files (a screenshot tool's pictures)
+#    there, for scripts that leave files (a screenshot tool's pictures); in
+#    the copy, @WORKDIR@ is WORKDIR's full name as the host sees it (under
+#    Wine, on its drive Z:), and in what the host prints that name is
+#    @WORKDIR@ again, so that one transcript serves both
 #
 # With FAKE_CLOCK (Windows, where the module reads the system clock and zone)
 # the script's one `clock` line becomes a comment and the host runs under
@@ -41,6 +44,15 @@ if(SCRIPT)
     file(WRITE "${WORKDIR}/${script_name}" "${script_text}")
   endif()
   list(APPEND command "${script_name}")
+  if(FRESH)
+    get_filename_component(workdir_full "${WORKDIR}" ABSOLUTE)
+    if(EMULATOR)
+      string(REPLACE "/" "\\" workdir_full "Z:${workdir_full}")
+    endif()
+    file(READ "${WORKDIR}/${script_name}" fresh_text)
+    string(REPLACE "@WORKDIR@" "${workdir_full}" fresh_text "${fresh_text}")
+    file(WRITE "${WORKDIR}/${script_name}" "${fresh_text}")
+  endif()
 endif()
 execute_process(
   COMMAND ${command}
@@ -51,6 +63,9 @@ execute_process(
 
 function(normalise text out)
   string(REPLACE "\r\n" "\n" text "${text}")
+  if(FRESH)
+    string(REPLACE "${workdir_full}" "@WORKDIR@" text "${text}")
+  endif()
   if(FAKE_CLOCK)
     string(REGEX REPLACE "\\[[^]\n]*\\] (clock set|time zone: [^\n]*)\n" "" text "${text}")
     string(REGEX REPLACE "\\[([0-9-]+ [0-9]+:[0-9]+):[0-9]+\\]" "[\\1:..]" text "${text}")

@@ -219,8 +219,9 @@ std::string SavedCheck::pictureBeingWritten() const {
   return {};
 }
 
-std::optional<FolderProblem> SavedCheck::folderGone() const {
+std::optional<FolderProblem> SavedCheck::folderGone() {
   if (problem_ || !identity_) return std::nullopt;
+  close();
   return folderMoved(folder_, *identity_);
 }
 

@@ -56,9 +56,10 @@ class SavedCheck {
   // The system reported more changes at once than it could name: a picture
   // among them may have gone unseen.
   [[nodiscard]] bool overflowed() const noexcept { return overflowed_; }
-  // Once the watch is over: whether the folder was removed, moved or
-  // replaced meanwhile.
-  [[nodiscard]] std::optional<FolderProblem> folderGone() const;
+  // Ends the watch, then says whether the folder was removed, moved or
+  // replaced meanwhile. Only once the watch's own handle is closed does a
+  // folder deleted under it leave.
+  [[nodiscard]] std::optional<FolderProblem> folderGone();
 
   [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
 

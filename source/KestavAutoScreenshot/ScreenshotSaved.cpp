@@ -118,7 +118,7 @@ void KestavAutoScreenshot::endSavedCheck(std::uint32_t check) {
   const auto watch = std::find_if(savedWatches_.begin(), savedWatches_.end(),
                                   [&](const SavedWatch& w) { return w.number == check; });
   if (watch == savedWatches_.end()) return;
-  const kestav::SavedCheck& saved = *watch->check;
+  kestav::SavedCheck& saved = *watch->check;
   const std::string writing = saved.pictureBeingWritten();
   if (!writing.empty() && !watch->lastLook) {
     watch->lastLook = true;

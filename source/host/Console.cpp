@@ -377,14 +377,24 @@ Result Console::variableCommand(std::string_view name, std::string_view value) {
   const sdk::ConsoleVariable* variable = harness_.session().findVariable(name);
   if (variable->holdsText) {
     // Text as the platform's console takes it: the rest of the line, in
-    // quotes when it has spaces at its ends.
+    // quotes when it has spaces at its ends; `""` empties it.
+    const bool shown = value.empty();
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
       value = value.substr(1, value.size() - 2);
     }
-    if (!value.empty()) static_cast<void>(harness_.session().setVariable(name, value));
-    line() << name << " = \"" << escaped(variable->text) << '"'
-           << (value.empty() ? " (default \"" + escaped(variable->defaultText) + "\")" : "")
-           << '\n';
+    if (!shown) static_cast<void>(harness_.session().setVariable(name, value));
+    // A quote inside the value is written \", so that it cannot seem to
+    // end the value.
+    const auto inQuotes = [](std::string_view text) {
+      std::string quotedText;
+      for (const char c : escaped(text)) {
+        if (c == '"') quotedText += '\\';
+        quotedText += c;
+      }
+      return '"' + quotedText + '"';
+    };
+    line() << name << " = " << inQuotes(variable->text)
+           << (shown ? " (default " + inQuotes(variable->defaultText) + ")" : "") << '\n';
     return {};
   }
   if (value.empty()) {

@@ -1,20 +1,33 @@
 // A stand-in for a screenshot tool: listens for the hot-keys that such tools
 // use while the plug-in runs in another process, and counts what it hears.
-//   kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER]
+//   kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER [--as WAYS]]
 // By default it registers the hot-keys with no window (thread hot-keys) and
 // counts the WM_HOTKEY messages; with --poll it registers nothing and looks
 // at the keys' state every 25 ms instead, as OBS Studio reads its hot-keys.
-// With --save it writes a small PNG into FOLDER for each hot-key it hears, as
-// a screenshot tool saves its picture. Writes READY_FILE once it listens,
-// stops when STOP_FILE appears (or after two minutes), and prints one line a
-// hot-key: its name and how many times it came.
+// With --save it writes into FOLDER for each hot-key it hears, as a
+// screenshot tool saves its picture: by default a small PNG at once; with
+// --as, a comma-separated list, the Nth hot-key's way is the Nth word (the
+// last one for any after it):
+//   picture       shot-N.png at once
+//   slow          shot-N.png in seven parts over three seconds, held open
+//   rename        shot-N.png.tmp, then renamed to shot-N.png
+//   subfolder     Rocket League\shot-N.png, the subfolder made first
+//   recording     more bytes at the end of recording.mkv, no picture
+//   desktop-ini   desktop.ini written again, no picture
+//   temp-deleted  ~capture.tmp made and deleted, as a failed save
+//   touch-old     more bytes at the end of old.png, which is not new
+// Writes READY_FILE once it listens, stops when STOP_FILE appears (or after
+// two minutes), and prints one line a hot-key: its name and how many times
+// it came.
 #include "Platform.h"
 #include "TinyPicture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,17 +48,64 @@ HotKey hotKeys[] = {
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Counts a hot-key heard, and saves a picture for it when asked to.
-void heard(HotKey& key, const char* saveFolder) {
+void writeAll(const std::string& path, const char* mode, const void* bytes, std::size_t count) {
+  if (std::FILE* file = std::fopen(path.c_str(), mode)) {
+    std::fwrite(bytes, 1, count, file);
+    std::fclose(file);
+  }
+}
+
+const unsigned char* picture() { return kestav::host::kTinyPicture; }
+constexpr std::size_t kPictureBytes = sizeof kestav::host::kTinyPicture;
+
+// Saves, or writes what is no picture, the way `way` names.
+void save(const std::string& folder, const std::string& way, int number) {
+  const std::string shot = folder + "\\shot-" + std::to_string(number) + ".png";
+  if (way == "slow") {
+    if (std::FILE* file = std::fopen(shot.c_str(), "wb")) {
+      constexpr std::size_t kParts = 7;
+      for (std::size_t part = 0; part < kParts; ++part) {
+        const std::size_t from = kPictureBytes * part / kParts;
+        const std::size_t to = kPictureBytes * (part + 1) / kParts;
+        std::fwrite(picture() + from, 1, to - from, file);
+        std::fflush(file);
+        if (part + 1 < kParts) Sleep(500);
+      }
+      std::fclose(file);
+    }
+  } else if (way == "rename") {
+    writeAll(shot + ".tmp", "wb", picture(), kPictureBytes);
+    MoveFileExA((shot + ".tmp").c_str(), shot.c_str(), MOVEFILE_REPLACE_EXISTING);
+  } else if (way == "subfolder") {
+    const std::string inner = folder + "\\Rocket League";
+    CreateDirectoryA(inner.c_str(), nullptr);
+    writeAll(inner + "\\shot-" + std::to_string(number) + ".png", "wb", picture(),
+             kPictureBytes);
+  } else if (way == "recording") {
+    writeAll(folder + "\\recording.mkv", "ab", "frames", 6);
+  } else if (way == "desktop-ini") {
+    const char kText[] = "[.ShellClassInfo]\r\nIconResource=shots.ico\r\n";
+    writeAll(folder + "\\desktop.ini", "wb", kText, sizeof kText - 1);
+  } else if (way == "temp-deleted") {
+    writeAll(folder + "\\~capture.tmp", "wb", picture(), kPictureBytes);
+    DeleteFileA((folder + "\\~capture.tmp").c_str());
+  } else if (way == "touch-old") {
+    writeAll(folder + "\\old.png", "ab", "more", 4);
+  } else {
+    writeAll(shot, "wb", picture(), kPictureBytes);
+  }
+}
+
+// Counts a hot-key heard, and saves for it when asked to, the way its turn
+// says.
+void heard(HotKey& key, const char* saveFolder, const std::vector<std::string>& ways) {
   ++key.count;
   if (saveFolder == nullptr) return;
   static int pictures = 0;
-  const std::string path =
-      std::string(saveFolder) + "\\shot-" + std::to_string(++pictures) + ".png";
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(kestav::host::kTinyPicture, 1, sizeof kestav::host::kTinyPicture, file);
-    std::fclose(file);
-  }
+  ++pictures;
+  const std::size_t turn = static_cast<std::size_t>(pictures - 1);
+  const std::string way = ways.empty() ? "picture" : ways[std::min(turn, ways.size() - 1)];
+  save(saveFolder, way, pictures);
 }
 
 bool isDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
@@ -63,18 +123,26 @@ bool hotKeyDown(const HotKey& key) {
 int main(int argc, char** argv) {
   bool poll = false;
   const char* saveFolder = nullptr;
+  std::vector<std::string> ways;
   for (int index = 3; index < argc; ++index) {
     if (std::strcmp(argv[index], "--poll") == 0) {
       poll = true;
     } else if (std::strcmp(argv[index], "--save") == 0 && index + 1 < argc) {
       saveFolder = argv[++index];
+    } else if (std::strcmp(argv[index], "--as") == 0 && index + 1 < argc) {
+      for (std::string list = argv[++index]; !list.empty();) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        ways.push_back(list.substr(0, comma));
+        list.erase(0, std::min(comma + 1, list.size()));
+      }
     } else {
       argc = 0;
     }
   }
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER]\n");
+                 "usage: kestav_hotkey_listener READY_FILE STOP_FILE [--poll] "
+                 "[--save FOLDER [--as WAYS]]\n");
     return 2;
   }
   MSG message;
@@ -99,7 +167,7 @@ int main(int argc, char** argv) {
     while (!fileExists(argv[2]) && GetTickCount64() <= deadline) {
       for (std::size_t index = 0; index < std::size(hotKeys); ++index) {
         const bool down = hotKeyDown(hotKeys[index]);
-        if (down && !wasDown[index]) heard(hotKeys[index], saveFolder);
+        if (down && !wasDown[index]) heard(hotKeys[index], saveFolder, ways);
         wasDown[index] = down;
       }
       Sleep(25);
@@ -110,7 +178,7 @@ int main(int argc, char** argv) {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       if (message.message == WM_HOTKEY && message.wParam >= 1 &&
           message.wParam <= std::size(hotKeys)) {
-        heard(hotKeys[message.wParam - 1], saveFolder);
+        heard(hotKeys[message.wParam - 1], saveFolder, ways);
       } else if (message.message == WM_TIMER) {
         if (fileExists(argv[2]) || GetTickCount64() > deadline) break;
       }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The word on the saved picture, end to end under Wine: the hot-key listener
-# plays a screenshot tool that saves a PNG for each hot-key it hears, in its
-# own process beside kestav-host with the game's DLL. While it runs, a
-# capture and a test screenshot are each answered "Screenshot saved"; once it
-# has stopped, a test screenshot is answered that no new file came.
+# The word on the saved picture, end to end under Wine with the game's DLL:
+# the hot-key listener plays a screenshot tool in its own process beside
+# kestav-host, and each test screenshot it hears is saved, or something that
+# is no picture is written, a different way each time. Only a new, finished
+# picture is "saved", under its final name; a polling tool with no hold gets
+# advice that names screenshot_hold, and with the hold its picture is saved.
 #   check-saved-picture.sh EMULATOR HOST LISTENER WORKDIR
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" work="$4"
@@ -11,35 +12,81 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work"
 mkdir -p "$work/shots"
 cd "$work"
+folder="Z:$(pwd -P | tr / '\\')\\shots"
+# What a player's folder holds before: a recording, an old picture and
+# Windows' folder settings.
+printf 'recording' >shots/recording.mkv
+printf '\x89PNG\r\n\x1a\n' >shots/old.png
+printf '[.ShellClassInfo]\r\n' >shots/desktop.ini
 
 source "$here/listener.sh"
-start_listener "$emulator" "$listener" --save shots
 
+# One test screenshot for each way, in real time while the tool works; then
+# the virtual clock lets the rest of the ten seconds pass at once.
+ways=(recording desktop-ini temp-deleted touch-old rename slow subfolder)
 run() {
   local name="$1"
   shift
-  printf '%s\n' "plugin load" "autoscreenshot_enabled 1" "screenshot_delay 0" \
-    "screenshot_folder shots" "realtime on" "$@" >"$name.script"
+  printf '%s\n' "plugin load" "screenshot_folder \"$folder\"" "$@" >"$name.script"
   "$emulator" "$host" "$name.script" >"$name.out" 2>"$name.err" ||
     { echo "kestav-host failed on $name:"; cat "$name.err"; exit 1; }
 }
-run listening matchend "wait 2" "autoscreenshot_test 0" "wait 2"
+each=()
+for way in "${ways[@]}"; do
+  seconds=1
+  [[ "$way" == slow ]] && seconds=4
+  each+=("realtime on" "autoscreenshot_test 0" "wait $seconds" "realtime off" "wait 16")
+done
+start_listener "$emulator" "$listener" --save shots --as "$(IFS=,; echo "${ways[*]}")"
+run ways "${each[@]}"
 touch stop
 wait "$listener_pid"
-# Nothing will come: the virtual clock lets the ten seconds pass at once.
-run stopped "realtime off" "autoscreenshot_test 0" "wait 11"
+
+# A tool that polls the keyboard: no hold, nothing heard; 100 ms, saved.
+rm -f stop ready
+start_listener "$emulator" "$listener" --poll --save shots
+run polling "realtime on" "autoscreenshot_test 0" "wait 1" "realtime off" "wait 11" \
+  "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 2"
+touch stop
+wait "$listener_pid"
 
 failed=0
-expect() {
-  local name="$1" count="$2" text="$3"
-  local found
-  found="$(grep -c "\] toast: KESTAV Auto Screenshot: $text" "$name.out" || true)"
-  echo "$name: $found of \"$text\" (expected $count)"
-  [[ "$found" == "$count" ]] || failed=1
+# The answers in order, one a test screenshot.
+answers() {
+  tr -d '\r' <"$1.out" | grep -E '\] console: (Screenshot |No new picture)' |
+    sed 's/^\[[^]]*\] console: //'
 }
-expect listening 2 "Screenshot saved: shot-"
-expect listening 0 "No new file"
-expect stopped 1 "No new file in shots 10 s after the keys (F12): is your screenshot tool running, and does it listen for F12?"
-expect stopped 0 "Screenshot saved"
-((failed == 0)) || { cat listening.out stopped.out; }
+expect() {
+  local name="$1" turn="$2" pattern="$3"
+  local answer
+  answer="$(answers "$name" | sed -n "${turn}p")"
+  if [[ "$answer" =~ $pattern ]]; then
+    echo "$name $turn: $answer"
+  else
+    echo "$name $turn: expected /$pattern/, got: $answer"
+    failed=1
+  fi
+}
+no_picture="^No new picture in .* 10 s after the keys \\(F12\\)\\."
+expect ways 1 "$no_picture.* Files of other kinds were written there \\(recording\\.mkv\\)"
+expect ways 2 "$no_picture.* Files of other kinds were written there \\(desktop\\.ini\\)"
+expect ways 3 "$no_picture A tool that polls the keyboard[^F]* Is your screenshot tool running"
+expect ways 4 "$no_picture.* Files of other kinds were written there \\(old\\.png\\)"
+expect ways 5 "^Screenshot saved: shot-5\\.png \\(1x1\\)$"
+expect ways 6 "^Screenshot saved: shot-6\\.png \\(1x1\\)$"
+expect ways 7 "^Screenshot saved: Rocket League\\\\shot-7\\.png \\(1x1\\)$"
+[[ "$(answers ways | wc -l)" == 7 ]] || { echo "ways: not one answer a test screenshot"; failed=1; }
+expect polling 1 "$no_picture A tool that polls the keyboard, as OBS Studio does, hears the keys only with screenshot_hold 100\\."
+expect polling 2 "^Screenshot saved: shot-1\\.png \\(1x1\\)$"
+
+# The slow picture is answered once it is whole, three seconds after its
+# key, not at the first look half a second after.
+seconds() { sed -E 's/^\[[0-9-]+ ([0-9]+):([0-9]+):([0-9]+)\].*/\1 \2 \3/' | awk '{print $1*3600+$2*60+$3}'; }
+key="$(grep 'key up' ways.out | sed -n 6p | seconds)"
+saved="$(grep 'console: Screenshot saved: shot-6' ways.out | seconds)"
+if ((saved - key < 2)); then
+  echo "the slow picture was answered $((saved - key)) s after its key, before it was whole"
+  failed=1
+fi
+((failed == 0)) || { cat ways.out polling.out; }
 exit "$failed"
