@@ -274,13 +274,18 @@ TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) 
   EXPECT_EQ(delay.getStringValue(), "2.5");
   EXPECT_EQ(changes, (std::vector<std::string>{" -> C:\\My Shots #1", "15 -> 60", "60 -> 2.5"}));
 
-  // Unloaded, the plug-in hears no more changes, and what it kept reads nothing.
-  EXPECT_EQ(session.dropPlugin(1).changeCallbacks, 2U);
-  session.setVariable("screenshot_delay", "7");
+  // Unloaded, the plug-in hears no more changes, what it kept reads
+  // nothing, and its variables are gone from the console, as the platform
+  // removes them.
+  const sdk::HostSession::Dropped dropped = session.dropPlugin(1);
+  EXPECT_EQ(dropped.changeCallbacks, 2U);
+  EXPECT_EQ(dropped.variables, 2U);
+  EXPECT_TRUE(session.variables().empty());
+  EXPECT_EQ(session.setVariable("screenshot_delay", "7").outcome, SetOutcome::unknown);
   EXPECT_EQ(changes.size(), 3U);
   EXPECT_EQ(delay.getFloatValue(), 0.0F);
   EXPECT_EQ(folder.getStringValue(), "");
-  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 7.0F);
+  EXPECT_EQ(session.findVariable("screenshot_delay"), nullptr);
 }
 
 TEST_F(HostSessionTest, AToastReachesTheObserverWithThePlatformsDefaults) {
@@ -298,6 +303,9 @@ TEST_F(HostSessionTest, AToastReachesTheObserverWithThePlatformsDefaults) {
   EXPECT_EQ(observer.toasts[0].text, "Text");
   EXPECT_EQ(observer.toasts[0].texture, "default");
   EXPECT_EQ(observer.toasts[0].timeoutSeconds, 3.5F);
+  EXPECT_EQ(observer.toasts[0].type, 0U);
+  EXPECT_EQ(observer.toasts[0].width, 290.0F);
+  EXPECT_EQ(observer.toasts[0].height, 60.0F);
 }
 
 }  // namespace

@@ -89,21 +89,27 @@ TEST(Loader, OnLoadRegistersTheSettingsInOrder) {
                                       std::string("hook ") + kMatchWinnerEvent}));
 }
 
-TEST(Loader, UnloadEndsTheSubscriptionButKeepsTheSettings) {
+// As the platform does, an unloaded plug-in's variables leave with it, and
+// it registers them anew, with their defaults, when it is loaded again.
+TEST(Loader, UnloadEndsTheSubscriptionAndRemovesTheSettings) {
   sdk::HostSession session;
   host::LoadedPlugin plugin(session);
   ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
   session.setVariable("screenshot_delay", "30");
+  session.setVariable("screenshot_folder", "/tmp");
   plugin.unload();
   EXPECT_FALSE(plugin.loaded());
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
-  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 30.0F);
+  EXPECT_EQ(session.findVariable("screenshot_delay"), nullptr);
+  EXPECT_TRUE(session.variables().empty());
 
-  // Loaded again, the plug-in finds the value the user left.
   host::LoadedPlugin again(session);
   ASSERT_TRUE(again.load(KESTAV_MODULE_PATH).ok());
-  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 30.0F);
+  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 15.0F);
+  EXPECT_EQ(session.findVariable("screenshot_folder")->text, "");
   EXPECT_EQ(session.variables().size(), 5U);
+  // The folder's change callback is the new plug-in's own.
+  EXPECT_EQ(session.setVariable("screenshot_folder", "/tmp").outcome, sdk::SetOutcome::set);
 }
 
 // The real module's bytes, changed by `change`, written to `path`.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,6 +77,10 @@ struct HostSession::State {
 
   std::deque<ConsoleVariable> variables;  // registration order, stable addresses
   std::map<std::string, ConsoleVariable*, std::less<>> variablesByName;
+  // Places of variables an unloaded plug-in took away, reached by nothing,
+  // for the next ones registered: the first place first, so that a plug-in
+  // loaded again lists its variables in the order it registers them.
+  std::set<std::size_t> freeVariables;
 
   ConsoleVariable* find(std::string_view name) const {
     const auto found = variablesByName.find(name);
@@ -140,7 +145,11 @@ const ConsoleVariable* HostSession::findVariable(std::string_view name) const {
 std::vector<const ConsoleVariable*> HostSession::variables() const {
   std::vector<const ConsoleVariable*> all;
   all.reserve(state_->variables.size());
-  for (const ConsoleVariable& variable : state_->variables) all.push_back(&variable);
+  for (const ConsoleVariable& variable : state_->variables) {
+    // Without those an unloaded plug-in took away; a record used again
+    // takes the place of the one before.
+    if (state_->find(variable.name) == &variable) all.push_back(&variable);
+  }
   return all;
 }
 
@@ -262,6 +271,7 @@ CVarWrapper HostSession::registerVariable(PluginId owner, ConsoleVariable variab
     return accessVariable(owner, existing->name);
   }
   const std::optional<ConsoleNumber> number = readConsoleNumber(variable.defaultText);
+  variable.owner = owner;
   variable.holdsText = !number;
   if (variable.holdsText) {
     variable.text = variable.defaultText;
@@ -269,7 +279,15 @@ CVarWrapper HostSession::registerVariable(PluginId owner, ConsoleVariable variab
     variable.value = static_cast<float>(clampToBounds(variable, number->value));
     variable.text = numberText(variable.value);
   }
-  ConsoleVariable& stored = state_->variables.emplace_back(std::move(variable));
+  ConsoleVariable* slot = nullptr;
+  if (!state_->freeVariables.empty()) {
+    slot = &state_->variables[*state_->freeVariables.begin()];
+    state_->freeVariables.erase(state_->freeVariables.begin());
+    *slot = std::move(variable);
+  } else {
+    slot = &state_->variables.emplace_back(std::move(variable));
+  }
+  ConsoleVariable& stored = *slot;
   state_->variablesByName.emplace(stored.name, &stored);
   if (state_->observer != nullptr) state_->observer->variableRegistered(stored);
   return accessVariable(owner, stored.name);
@@ -440,6 +458,32 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
   dropped.changeCallbacks =
       std::erase_if(state_->changeCallbacks,
                     [owner](const ChangeCallback& entry) { return entry.owner == owner; });
+  // Its variables leave the console; their records stay where they are, out
+  // of reach, so that no other address moves. Whoever still holds one
+  // through a wrapper reads nothing from now on.
+  for (auto entry = state_->variablesByName.begin(); entry != state_->variablesByName.end();) {
+    const ConsoleVariable* variable = entry->second;
+    if (variable->owner != owner) {
+      ++entry;
+      continue;
+    }
+    for (auto access = state_->accessesByKey.begin(); access != state_->accessesByKey.end();) {
+      if (access->first.first != variable) {
+        ++access;
+        continue;
+      }
+      access->second->variable = nullptr;
+      state_->freeAccesses.push_back(access->second);
+      access = state_->accessesByKey.erase(access);
+    }
+    std::erase_if(state_->changeCallbacks,
+                  [variable](const ChangeCallback& callback) { return callback.variable == variable; });
+    for (std::size_t place = 0; place < state_->variables.size(); ++place) {
+      if (&state_->variables[place] == variable) state_->freeVariables.insert(place);
+    }
+    entry = state_->variablesByName.erase(entry);
+    ++dropped.variables;
+  }
   return dropped;
 }
 

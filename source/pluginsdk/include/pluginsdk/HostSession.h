@@ -33,6 +33,9 @@ struct ConsoleVariable {
   // The value as text: as set for a text variable, as the console writes
   // the number otherwise.
   std::string text;
+  // The plug-in that registered it: the platform removes a plug-in's
+  // variables when it is unloaded.
+  PluginId owner = 0;
 };
 
 // One console variable as one plug-in reaches it through its wrappers: what
@@ -168,9 +171,12 @@ class PLUGINSDK_API HostSession {
     std::size_t timeouts = 0;
     std::size_t commands = 0;
     std::size_t changeCallbacks = 0;
+    std::size_t variables = 0;
   };
   // Forgets every hook, pending timeout, console command and change callback
-  // of a plug-in, so that none of its code runs after it is unloaded.
+  // of a plug-in, so that none of its code runs after it is unloaded, and
+  // removes the console variables it registered, as the platform does: a
+  // plug-in loaded again registers them anew, with their defaults.
   Dropped dropPlugin(PluginId owner);
 
   // Called by the wrappers.
