@@ -76,6 +76,12 @@ constexpr TextLimits kSettingsPageLimits{std::uint64_t{1} << 20, std::size_t{4} 
 const Console::Command Console::kCommands[] = {
     {"plugin", "load [PATH]", "load the plug-in module (default: the one beside the host)",
      &Console::pluginCommand},
+    {"plugin", "load NAME",
+     "load the plug-in NAME as the platform does: NAME.dll (here: its module) in the plug-ins "
+     "folder, in any case, or beside the host",
+     &Console::pluginCommand},
+    {"plugins", "[FOLDER]", "show or set the plug-ins folder (default: plugins beside the host)",
+     &Console::pluginsCommand},
     {"plugin", "unload", "unload it; its pending captures are dropped", &Console::pluginCommand},
     // Any other first word names a console variable: help only.
     {"NAME", "", "show a console variable", nullptr},
@@ -122,7 +128,10 @@ std::string Console::usage(std::string_view name) {
 }
 
 Console::Console(Harness& harness, std::ostream& out, std::ostream& err)
-    : harness_(harness), out_(out), err_(err) {
+    : harness_(harness),
+      out_(out),
+      err_(err),
+      pluginsFolder_(harness.defaultModule().parent_path() / "plugins") {
   harness_.attach(*this);
 }
 
@@ -211,7 +220,14 @@ Result Console::echoCommand(std::string_view arguments) {
 Result Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
-    if (Result done = harness_.load(std::filesystem::path(path)); !done.ok()) return done;
+    // A bare name, as a player types it, is looked up as the platform does.
+    const bool bare = !path.empty() && path.find_first_of("/\\.") == std::string_view::npos;
+    const std::filesystem::path module = bare ? moduleNamed(path) : std::filesystem::path(path);
+    if (module.empty()) {
+      return Result::failed("no plug-in " + host::quoted(path) + " in " +
+                            host::quoted(pluginsFolder_.string()) + " or beside the host");
+    }
+    if (Result done = harness_.load(module); !done.ok()) return done;
     const PluginTexts& texts = harness_.plugin()->texts();
     // The module's texts, with any control bytes shown rather than sent.
     line() << "plugin loaded: " << escaped(texts.pluginName) << ' ' << escaped(texts.pluginVersion)
@@ -228,6 +244,37 @@ Result Console::pluginCommand(std::string_view arguments) {
     return unloaded;
   } else {
     return Result::failed(usage("plugin"));
+  }
+  return {};
+}
+
+Result Console::pluginsCommand(std::string_view arguments) {
+  if (!arguments.empty()) {
+    std::string folder(arguments);
+    if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    pluginsFolder_ = folder;
+  }
+  line() << "plug-ins folder: " << escaped(pluginsFolder_.string()) << '\n';
+  return {};
+}
+
+std::filesystem::path Console::moduleNamed(std::string_view name) const {
+  const auto lower = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  const std::filesystem::path& beside = harness_.defaultModule();
+  const std::string wanted = lower(std::string(name) + beside.extension().string());
+  for (const std::filesystem::path& folder : {pluginsFolder_, beside.parent_path()}) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+      if (lower(entry->path().filename().string()) == wanted) return entry->path();
+    }
   }
   return {};
 }

@@ -2,6 +2,7 @@
 // stamped with the UTC time for every effect.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result dispatch(std::string_view name, std::string_view arguments);
   [[nodiscard]] Result echoCommand(std::string_view arguments);
   [[nodiscard]] Result pluginCommand(std::string_view arguments);
+  [[nodiscard]] Result pluginsCommand(std::string_view arguments);
+  // The module a plug-in's name (`kestavautoscreenshot`) names, as the
+  // platform finds it: NAME.dll in the plug-ins folder, in any case; then
+  // beside the host.
+  [[nodiscard]] std::filesystem::path moduleNamed(std::string_view name) const;
   [[nodiscard]] Result cvarlistCommand(std::string_view arguments);
   [[nodiscard]] Result clockCommand(std::string_view arguments);
   [[nodiscard]] Result waitCommand(std::string_view arguments);
@@ -79,6 +85,9 @@ class Console final : public HarnessObserver {
   Harness& harness_;
   std::ostream& out_;
   std::ostream& err_;
+  // Where `plugin load NAME` looks first: `plugins` beside the host unless
+  // told otherwise.
+  std::filesystem::path pluginsFolder_;
 };
 
 }  // namespace kestav::host

@@ -69,6 +69,9 @@ Result Harness::load(const std::filesystem::path& path) {
 Result Harness::unload(sdk::HostSession::Dropped* dropped) {
   if (!plugin_) return Result::failed("no plug-in is loaded");
   const LoadedPlugin::Unloaded result = plugin_->unload();
+  // The keys the plug-in released on its way out are told before its
+  // unload is, on Windows too.
+  collectKeys();
   const std::string name = plugin_->module().name();
   plugin_.reset();
   if (dropped != nullptr) *dropped = result.dropped;

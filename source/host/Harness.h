@@ -52,6 +52,10 @@ class Harness final : private sdk::HostObserver {
   // `plugin load` without a path loads `defaultModule`. Starts watching keys
   // and, where the host owns the clock, sets it to the real time.
   explicit Harness(std::filesystem::path defaultModule = defaultModulePath());
+  // The module `plugin load` loads without a path.
+  [[nodiscard]] const std::filesystem::path& defaultModule() const noexcept {
+    return defaultModule_;
+  }
   // Unloads the plug-in, stops watching keys, and gives the process back the
   // time zone it had.
   ~Harness() override;
