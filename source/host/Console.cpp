@@ -74,11 +74,10 @@ constexpr TextLimits kSettingsPageLimits{std::uint64_t{1} << 20, std::size_t{4} 
 // The console's language. Rows that share a name are forms of one command;
 // rows without a handler are only described by `help`.
 const Console::Command Console::kCommands[] = {
-    {"plugin", "load [PATH]", "load the plug-in module (default: the one beside the host)",
-     &Console::pluginCommand},
-    {"plugin", "load NAME",
-     "load the plug-in NAME as the platform does: NAME.dll (here: its module) in the plug-ins "
-     "folder, in any case, or beside the host",
+    {"plugin", "load [PATH|NAME]",
+     "load the plug-in module at PATH, or the plug-in NAME as the platform finds it: its "
+     "module (NAME.dll) in the plug-ins folder, in any case, or beside the host (default: the "
+     "one beside the host)",
      &Console::pluginCommand},
     {"plugins", "[FOLDER]", "show or set the plug-ins folder (default: plugins beside the host)",
      &Console::pluginsCommand},
@@ -223,7 +222,7 @@ Result Console::pluginCommand(std::string_view arguments) {
     // A bare name, as a player types it, is looked up as the platform does.
     const bool bare = !path.empty() && path.find_first_of("/\\.") == std::string_view::npos;
     const std::filesystem::path module = bare ? moduleNamed(path) : std::filesystem::path(path);
-    if (module.empty()) {
+    if (bare && module.empty()) {
       return Result::failed("no plug-in " + host::quoted(path) + " in " +
                             host::quoted(pluginsFolder_.string()) + " or beside the host");
     }

@@ -34,7 +34,7 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
       {"screenshot_delay -inf", "'-inf' is not a finite number"},
       {"frobnicate", "unknown command or console variable 'frobnicate'"},
       {"plugin load", "a plug-in is already loaded"},
-      {"plugin", "usage: plugin load [PATH] | plugin unload"},
+      {"plugin", "usage: plugin load [PATH|NAME] | plugin unload"},
       {"clock 2027-02-30 02:00", "usage: clock YYYY-MM-DD HH:MM[:SS]"},
       {"clock 1969-12-31 23:59", "the clock runs from 1970-01-01"},
       {"clock tomorrow", "usage: clock"},
