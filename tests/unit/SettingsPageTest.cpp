@@ -49,8 +49,8 @@ TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
            "60)\n",
            "  drop-down \"Key to press\": F12 (screenshot_button = 0); choices: F12, F9, Game Bar "
            "(Windows+Alt+Print Screen), Print Screen\n",
-           "  integer slider \"Milliseconds each key stays down: OBS Studio needs 100; 0 presses "
-           "and lets go at once\": 0 (screenshot_hold, 0 to 500)\n",
+           "  integer slider \"Milliseconds each key stays down: OBS Studio needs 100 (0: "
+           "none)\": 0 (screenshot_hold, 0 to 500)\n",
            "as OBS Studio does: set the milliseconds above to 100.",
            "in the console (F6): screenshot_folder \"C:\\Users\\YOU\\Videos\\Captures\"\n",
            "  button \"Take a test screenshot\": runs \"autoscreenshot_test\"\n",
