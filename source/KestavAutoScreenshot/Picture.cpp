@@ -104,8 +104,8 @@ PictureHead readPictureHead(const unsigned char* bytes, std::size_t count) noexc
     // Two letters alone say little: the header's size must be one of a
     // bitmap's.
     const std::uint32_t header = littleEndian32(bytes + 14);
-    head.picture = header == 12 || header == 40 || header == 52 || header == 56 ||
-                   header == 64 || header == 108 || header == 124;
+    head.picture = header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
+                   header == 108 || header == 124;
     if (head.picture) head.size = bmpSize(bytes, count);
   } else {
     head.picture = startsWith(bytes, count, std::string_view("II\xBC", 3)) ||

@@ -144,9 +144,9 @@ std::optional<SavedPicture> SavedCheck::lookAt(NewFile& file) {
   const std::string name = narrow(file.name);
   // Read access that shares only reading: refused while anyone still holds
   // the file open for writing, as a tool does until its picture is whole.
-  HANDLE picture = CreateFileW(widen(withinFolder(folder_, name)).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+  HANDLE picture =
+      CreateFileW(widen(withinFolder(folder_, name)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (picture == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -158,8 +158,8 @@ std::optional<SavedPicture> SavedCheck::lookAt(NewFile& file) {
   }
   std::vector<unsigned char> head(kPictureHeadBytes);
   DWORD count = 0;
-  const bool read = ReadFile(picture, head.data(), static_cast<DWORD>(head.size()), &count,
-                             nullptr) != 0;
+  const bool read =
+      ReadFile(picture, head.data(), static_cast<DWORD>(head.size()), &count, nullptr) != 0;
   CloseHandle(picture);
   // A tool may make the file before it opens it to write: empty is not yet.
   if (!read || count == 0) {

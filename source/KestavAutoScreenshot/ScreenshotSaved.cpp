@@ -139,14 +139,16 @@ void KestavAutoScreenshot::endSavedCheck(std::uint32_t check) {
          {kestav::kToastWarning,
           {"Screenshot not finished " + seconds + " after the keys:", writing, kMoreInConsole}});
   } else {
-    std::string said = "No new picture in " + folder + " " + seconds + " after the keys (" + keys +
-                       ").";
-    kestav::Notice notice{kestav::kToastWarning, {"No new picture " + seconds + " after the keys."}};
+    std::string said =
+        "No new picture in " + folder + " " + seconds + " after the keys (" + keys + ").";
+    kestav::Notice notice{kestav::kToastWarning,
+                          {"No new picture " + seconds + " after the keys."}};
     // The likeliest fix first: a tool that polls the keyboard misses a press
     // that is not held.
     if (!watch->keysHeld) {
-      said += " A tool that polls the keyboard, as OBS Studio does, hears the keys only with "
-              "screenshot_hold 100.";
+      said +=
+          " A tool that polls the keyboard, as OBS Studio does, hears the keys only with "
+          "screenshot_hold 100.";
       notice.lines.emplace_back("A tool that polls keys (OBS) needs");
       notice.lines.emplace_back("screenshot_hold 100. " + std::string(kMoreInConsole));
     }
@@ -158,12 +160,14 @@ void KestavAutoScreenshot::endSavedCheck(std::uint32_t check) {
       }
     }
     if (saved.overflowed()) {
-      said += " So many files changed at once that Windows could not name them all: one may "
-              "have been the picture.";
+      said +=
+          " So many files changed at once that Windows could not name them all: one may "
+          "have been the picture.";
     }
     said += " Is your screenshot tool running, and does it listen for " + keys +
             "? It may save somewhere other than " + folder + " (its subfolders are watched too).";
-    if (notice.lines.size() == 1) notice.lines.emplace_back("Is the tool on, saving to this folder?");
+    if (notice.lines.size() == 1)
+      notice.lines.emplace_back("Is the tool on, saving to this folder?");
     if (notice.lines.size() < kestav::kNoticeLines) notice.lines.emplace_back(kMoreInConsole);
     tell(said, notice);
   }
@@ -175,8 +179,8 @@ void KestavAutoScreenshot::tell(const std::string& text, const kestav::Notice& n
   cvarManager->log(text);
   const bool ok = notice.type == kestav::kToastOk;
   gameWrapper->Toast(KESTAV_AUTOSCREENSHOT_NAME, kestav::noticeText(notice), "default",
-                     ok ? kestav::kSavedNoticeSeconds : kestav::kWarningNoticeSeconds,
-                     notice.type, kestav::kNoticeWidth, kestav::kNoticeHeight);
+                     ok ? kestav::kSavedNoticeSeconds : kestav::kWarningNoticeSeconds, notice.type,
+                     kestav::kNoticeWidth, kestav::kNoticeHeight);
 }
 
 void KestavAutoScreenshot::onFolderChanged() {

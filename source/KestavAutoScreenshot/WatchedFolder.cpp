@@ -92,8 +92,8 @@ FolderProblem folderError(const std::string& folder, DWORD error) {
     default: {
       std::string words = systemWords(error);
       if (words.empty()) words = "Windows refused it with an error it has no words for";
-      return {folder + " cannot be watched: " + words + " (Windows error " +
-                  std::to_string(error) + ")",
+      return {folder + " cannot be watched: " + words + " (Windows error " + std::to_string(error) +
+                  ")",
               "Windows refused it"};
     }
   }
@@ -111,8 +111,9 @@ std::optional<FolderProblem> folderProblem(const std::string& folder) {
   // Asking a sleeping network drive can hold the game for many seconds at a
   // match's end: network folders are refused by their name alone.
   if (isNetworkPath(name)) {
-    return FolderProblem{folder + " is a network path; the plug-in watches only folders on this "
-                                  "computer, so that the game never waits on the network",
+    return FolderProblem{folder +
+                             " is a network path; the plug-in watches only folders on this "
+                             "computer, so that the game never waits on the network",
                          "a network folder"};
   }
   WCHAR full[MAX_PATH] = {};
@@ -127,8 +128,9 @@ std::optional<FolderProblem> folderProblem(const std::string& folder) {
                          "not a full path"};
   }
   if (GetDriveTypeW(driveRoot(name).c_str()) == DRIVE_REMOTE) {
-    return FolderProblem{folder + " is on a network drive; the plug-in watches only folders on "
-                                  "this computer, so that the game never waits on the network",
+    return FolderProblem{folder +
+                             " is on a network drive; the plug-in watches only folders on "
+                             "this computer, so that the game never waits on the network",
                          "a network folder"};
   }
   const DWORD attributes = GetFileAttributesW(name.c_str());

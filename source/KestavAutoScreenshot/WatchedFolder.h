@@ -48,7 +48,6 @@ std::optional<FolderIdentity> identityOf(HANDLE handle);
 
 // Whether `folder` is still the folder `identity` names; the problem when it
 // was removed, moved or replaced.
-std::optional<FolderProblem> folderMoved(const std::string& folder,
-                                         const FolderIdentity& identity);
+std::optional<FolderProblem> folderMoved(const std::string& folder, const FolderIdentity& identity);
 
 }  // namespace kestav

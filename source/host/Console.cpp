@@ -8,10 +8,10 @@
 #include <fstream>
 #include <istream>
 #include <iterator>
-#include <string>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -498,7 +498,8 @@ void Console::toastShown(const sdk::Toast& toast) {
     from = end + 1;
   }
   std::ostringstream shown;
-  shown << (toast.type < std::size(kTypes) ? kTypes[toast.type] : "type " + std::to_string(toast.type))
+  shown << (toast.type < std::size(kTypes) ? kTypes[toast.type]
+                                           : "type " + std::to_string(toast.type))
         << ", " << toast.timeoutSeconds << " s, " << toast.width << "x" << toast.height;
   line() << "toast: " << escaped(toast.title) << ": " << text << " [" << shown.str() << "]\n";
 }

@@ -30,8 +30,8 @@ TEST(PictureTest, ANameIsAPicturesByItsExtensionInAnyCase) {
                            "e.webp", "f.tif", "g.tiff", "h.gif", "sub\\i.Png"}) {
     EXPECT_TRUE(hasPictureName(name)) << name;
   }
-  for (const char* name : {"", ".png", "recording.mkv", "desktop.ini", "shot.png.tmp", "~capture.tmp",
-                           "png", "a.pngx", "a.jp", "clip.mp4"}) {
+  for (const char* name : {"", ".png", "recording.mkv", "desktop.ini", "shot.png.tmp",
+                           "~capture.tmp", "png", "a.pngx", "a.jp", "clip.mp4"}) {
     EXPECT_FALSE(hasPictureName(name)) << name;
   }
 }
@@ -66,8 +66,8 @@ TEST(PictureTest, FirstBytesSayWhetherAndHowLarge) {
   const std::vector<Case> kCases = {
       {"the stand-in tool's PNG", tiny, true, std::pair{1U, 1U}},
       {"a 1920x1080 PNG", png(1920, 1080), true, std::pair{1920U, 1080U}},
-      {"a PNG cut before its size", std::vector<unsigned char>(tiny.begin(), tiny.begin() + 20), true,
-       std::nullopt},
+      {"a PNG cut before its size", std::vector<unsigned char>(tiny.begin(), tiny.begin() + 20),
+       true, std::nullopt},
       {"a JPEG after its metadata", jpeg, true, std::pair{1920U, 1080U}},
       {"a JPEG cut in its metadata", std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + 12),
        true, std::nullopt},

@@ -56,21 +56,29 @@ void pause() {
 #endif
 }
 
+std::string seenAs(const SavedPicture& picture) {
+  std::string seen = picture.name;
+  if (picture.size) {
+    seen += " " + std::to_string(picture.size->width) + "x" + std::to_string(picture.size->height);
+  }
+  return seen;
+}
+
 std::vector<std::string> picturesBefore(SavedCheck& check, const fs::path& last) {
-  writePicture(last);
-  const std::string lastName = utf8(last.filename());
   std::vector<std::string> pictures;
   const std::vector<std::string> taken;
+  // One look at the case's own changes alone first: the watch goes on
+  // after any of them.
+  if (const std::optional<SavedPicture> early = check.poll(taken)) {
+    pictures.push_back(seenAs(*early));
+  }
+  writePicture(last);
+  const std::string lastName = utf8(last.filename());
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
     if (const std::optional<SavedPicture> picture = check.poll(taken)) {
       if (picture->name == lastName) return pictures;
-      std::string seen = picture->name;
-      if (picture->size) {
-        seen += " " + std::to_string(picture->size->width) + "x" +
-                std::to_string(picture->size->height);
-      }
-      pictures.push_back(seen);
+      pictures.push_back(seenAs(*picture));
       continue;
     }
     pause();
@@ -112,7 +120,9 @@ TEST_F(SavedCheckTest, OnlyANewFinishedPictureIsSaved) {
     std::vector<std::string> others;    // files of other kinds it names
   };
   const std::vector<Case> kCases = {
-      {"a new picture", [](const fs::path& f) { writePicture(f / "shot.png"); }, {"shot.png 1x1"},
+      {"a new picture",
+       [](const fs::path& f) { writePicture(f / "shot.png"); },
+       {"shot.png 1x1"},
        {}},
       {"a picture in a subfolder",
        [](const fs::path& f) { writePicture(f / "sub" / "shot.png"); },
@@ -132,13 +142,24 @@ TEST_F(SavedCheckTest, OnlyANewFinishedPictureIsSaved) {
        },
        {"shot.png 1x1"},
        {}},
+      {"a picture moved in from elsewhere",
+       [](const fs::path& f) {
+         writePicture(f.parent_path() / "outside.png");
+         fs::rename(f.parent_path() / "outside.png", f / "moved.png");
+       },
+       {"moved.png 1x1"},
+       {}},
       {"a name beyond ASCII",
        [](const fs::path& f) { writePicture(f / named(u8"café ☃.png")); },
        {"caf\xC3\xA9 \xE2\x98\x83.png 1x1"},
        {}},
-      {"an old picture renamed", [](const fs::path& f) { fs::rename(f / "old.png", f / "new.png"); },
-       {}, {"new.png"}},
-      {"an old picture written", [](const fs::path& f) { writeText(f / "old.png", "more"); }, {},
+      {"an old picture renamed",
+       [](const fs::path& f) { fs::rename(f / "old.png", f / "new.png"); },
+       {},
+       {"new.png"}},
+      {"an old picture written",
+       [](const fs::path& f) { writeText(f / "old.png", "more"); },
+       {},
        {"old.png"}},
       {"a recording being written",
        [](const fs::path& f) { writeText(f / "recording.mkv", "more"); },
@@ -165,11 +186,17 @@ TEST_F(SavedCheckTest, OnlyANewFinishedPictureIsSaved) {
        {},
        {}},
       {"a new folder with a picture's name",
-       [](const fs::path& f) { fs::create_directory(f / "folder.png"); }, {}, {}},
+       [](const fs::path& f) { fs::create_directory(f / "folder.png"); },
+       {},
+       {}},
       {"text under a picture's name",
-       [](const fs::path& f) { writeText(f / "fake.png", "not a picture"); }, {}, {"fake.png"}},
-      {"a new file of another kind", [](const fs::path& f) { writeText(f / "clip.mp4", "clip"); },
-       {}, {"clip.mp4"}},
+       [](const fs::path& f) { writeText(f / "fake.png", "not a picture"); },
+       {},
+       {"fake.png"}},
+      {"a new file of another kind",
+       [](const fs::path& f) { writeText(f / "clip.mp4", "clip"); },
+       {},
+       {"clip.mp4"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -182,9 +209,9 @@ TEST_F(SavedCheckTest, OnlyANewFinishedPictureIsSaved) {
     EXPECT_FALSE(check.folderGone());
     // The next case begins with the folder as the fixture made it.
     for (const fs::path& made :
-         {fs::path("shot.png"), fs::path("sub") / "shot.png", fs::path("2027"),
-          fs::path("new.png"), named(u8"café ☃.png"), fs::path("folder.png"),
-          fs::path("fake.png"), fs::path("clip.mp4"), fs::path("zz-last.png")}) {
+         {fs::path("shot.png"), fs::path("sub") / "shot.png", fs::path("2027"), fs::path("new.png"),
+          named(u8"café ☃.png"), fs::path("folder.png"), fs::path("fake.png"), fs::path("clip.mp4"),
+          fs::path("zz-last.png")}) {
       fs::remove_all(folder / made);
     }
     writePicture(folder / "old.png");
@@ -213,6 +240,18 @@ TEST_F(SavedCheckTest, APictureIsSavedOnceItsWriterIsDone) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->name, "slow.png");
   EXPECT_EQ(check.pictureBeingWritten(), "");
+}
+
+// More changes at once than the system can name: said, and the watch goes
+// on, so that a picture after them is still seen.
+TEST_F(SavedCheckTest, AnOverflowIsSaidAndTheWatchGoesOn) {
+  SavedCheck check(utf8(folder));
+  ASSERT_FALSE(check.problem());
+  for (int file = 0; file < 1000; ++file) {
+    writeText(folder / (std::string(100, 'r') + std::to_string(file) + ".mkv"), "r");
+  }
+  EXPECT_EQ(picturesBefore(check, folder / "zz-last.png"), std::vector<std::string>{});
+  EXPECT_TRUE(check.overflowed());
 }
 
 TEST_F(SavedCheckTest, AFolderRemovedMovedOrReplacedIsSaidSo) {

@@ -144,8 +144,8 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
   struct Case {
     const char* what;
     std::string folder;
-    bool tool;                  // a screenshot tool saves on F12
-    float hold;                 // screenshot_hold
+    bool tool;                                                    // a screenshot tool saves on F12
+    float hold;                                                   // screenshot_hold
     std::function<void(const std::filesystem::path&)> meanwhile;  // right after the keys
     double answerAfterSeconds;  // when the word comes, after the keys
     std::string said;
@@ -235,10 +235,10 @@ TEST_F(ScreenshotSavedTest, APictureStillBeingWrittenGetsALittleLonger) {
       wait(2.999);
       EXPECT_TRUE(consoleLines.empty());
       wait(0.001);
-      EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot not finished: slow.png in " +
-                                                       folder.string() +
-                                                       " was still being written 15 s after the "
-                                                       "keys (F12)"});
+      EXPECT_EQ(consoleLines,
+                std::vector<std::string>{"Screenshot not finished: slow.png in " + folder.string() +
+                                         " was still being written 15 s after the "
+                                         "keys (F12)"});
     }
     consoleLines.clear();
   }
@@ -248,9 +248,10 @@ TEST_F(ScreenshotSavedTest, AFolderIsJudgedWhenItIsSet) {
   const std::filesystem::path file = scratch.path() / "notes.txt";
   std::ofstream(file) << "not a folder\n";
   const std::string folder = scratch.path().string();
-  const std::string watched = "screenshot_folder: after the keys, the plug-in looks for a new "
-                              "picture in " +
-                              folder + " and its subfolders";
+  const std::string watched =
+      "screenshot_folder: after the keys, the plug-in looks for a new "
+      "picture in " +
+      folder + " and its subfolders";
   // No part of it longer than a file name may be.
   const std::string longest = "/" + std::string(200, 'x') + "/" + std::string(57, 'y');
   struct Case {
@@ -265,15 +266,16 @@ TEST_F(ScreenshotSavedTest, AFolderIsJudgedWhenItIsSet) {
                              "/none does not exist; screenshots cannot be checked there"},
       {file.string(), "screenshot_folder: " + file.string() +
                           " is a file, not a folder; screenshots cannot be checked there"},
-      {"\\\\server\\share", "screenshot_folder: \\\\server\\share is a network path; the plug-in "
-                            "watches only folders on this computer, so that the game never waits "
-                            "on the network; screenshots cannot be checked there"},
+      {"\\\\server\\share",
+       "screenshot_folder: \\\\server\\share is a network path; the plug-in "
+       "watches only folders on this computer, so that the game never waits "
+       "on the network; screenshots cannot be checked there"},
       {" ", "screenshot_folder: empty, screenshots are not checked"},
       {"\"\"", "screenshot_folder: empty, screenshots are not checked"},
       // The longest name Windows takes without its long-path setting, and
       // one more.
-      {longest, "screenshot_folder: " + longest +
-                    " does not exist; screenshots cannot be checked there"},
+      {longest,
+       "screenshot_folder: " + longest + " does not exist; screenshots cannot be checked there"},
       {longest + "x", "screenshot_folder: " + longest +
                           "x is too long for Windows (260 characters; at most 259); screenshots "
                           "cannot be checked there"},
@@ -359,9 +361,9 @@ TEST_F(ScreenshotSavedTest, ASequenceAskedForWhileOneIsHeldWaitsForIt) {
   };
   const std::vector<std::pair<int, bool>> f12 = {{VK_F12, false}, {VK_F12, true}};
   const std::vector<std::pair<int, bool>> chord = {
-      {VK_LWIN, false},    {'G', false},         {'G', true},           {VK_LWIN, true},
-      {VK_LWIN, false},    {VK_MENU, false},     {VK_SNAPSHOT, false},  {VK_SNAPSHOT, true},
-      {VK_MENU, true},     {VK_LWIN, true}};
+      {VK_LWIN, false}, {'G', false},     {'G', true},          {VK_LWIN, true},
+      {VK_LWIN, false}, {VK_MENU, false}, {VK_SNAPSHOT, false}, {VK_SNAPSHOT, true},
+      {VK_MENU, true},  {VK_LWIN, true}};
   const Case kCases[] = {{0.0F, f12}, {2.0F, chord}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.button);
@@ -407,6 +409,7 @@ TEST_F(ScreenshotSavedTest, EveryNoticeFitsItsBox) {
   capture([&] { writePicture(folder / (longName + ".png")); }, 0.5);
   capture([] {}, 10.0);
   set("screenshot_hold", 100.0F);
+  capture([] {}, 10.5);
   capture([&] { std::ofstream(folder / (longName + ".mkv")) << "recording"; }, 10.5);
   std::ofstream writer(folder / (longName + "-slow.png"));
   capture([&] { writer << "\x89PNG" << std::flush; }, 15.5);
@@ -415,7 +418,7 @@ TEST_F(ScreenshotSavedTest, EveryNoticeFitsItsBox) {
   capture([] {}, 0.6);
   setFolder(longest);
   capture([&] { std::filesystem::remove_all(folder); }, 10.5);
-  ASSERT_EQ(shown.size(), 6U);
+  ASSERT_EQ(shown.size(), 7U);
   for (const sdk::Toast& toast : shown) {
     SCOPED_TRACE(toast.text);
     EXPECT_LE(characterCount(toast.title), kNoticeLineCharacters);

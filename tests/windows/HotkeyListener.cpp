@@ -79,8 +79,7 @@ void save(const std::string& folder, const std::string& way, int number) {
   } else if (way == "subfolder") {
     const std::string inner = folder + "\\Rocket League";
     CreateDirectoryA(inner.c_str(), nullptr);
-    writeAll(inner + "\\shot-" + std::to_string(number) + ".png", "wb", picture(),
-             kPictureBytes);
+    writeAll(inner + "\\shot-" + std::to_string(number) + ".png", "wb", picture(), kPictureBytes);
   } else if (way == "recording") {
     writeAll(folder + "\\recording.mkv", "ab", "frames", 6);
   } else if (way == "desktop-ini") {

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <limits>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -476,8 +476,9 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
       state_->freeAccesses.push_back(access->second);
       access = state_->accessesByKey.erase(access);
     }
-    std::erase_if(state_->changeCallbacks,
-                  [variable](const ChangeCallback& callback) { return callback.variable == variable; });
+    std::erase_if(state_->changeCallbacks, [variable](const ChangeCallback& callback) {
+      return callback.variable == variable;
+    });
     for (std::size_t place = 0; place < state_->variables.size(); ++place) {
       if (&state_->variables[place] == variable) state_->freeVariables.insert(place);
     }

@@ -158,9 +158,16 @@ std::string onMachine(const StandInHandle& handle, const std::string& relative) 
   return path;
 }
 
+// inotify watches one folder a watch, where Windows watches a whole tree at
+// no cost: past this many folders (a watch on /, say) the rest go unwatched,
+// rather than hold the host for minutes.
+constexpr std::size_t kMostFoldersWatched = 4096;
+
 // Watches `relative` and, with the subtree, every folder below it.
 void watchFolder(StandInHandle& handle, const std::string& relative) {
-  const int watch = ::inotify_add_watch(handle.changes, onMachine(handle, relative).c_str(), kWatchMask);
+  if (handle.watched.size() >= kMostFoldersWatched) return;
+  const int watch =
+      ::inotify_add_watch(handle.changes, onMachine(handle, relative).c_str(), kWatchMask);
   if (watch < 0) return;
   handle.watched[watch] = relative;
   if (!handle.subtree) return;
@@ -187,7 +194,8 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
   std::vector<Change> changes;
   const bool files = (handle.filter & FILE_NOTIFY_CHANGE_FILE_NAME) != 0;
   const bool folders = (handle.filter & FILE_NOTIFY_CHANGE_DIR_NAME) != 0;
-  const bool writes = (handle.filter & (FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE)) != 0;
+  const bool writes =
+      (handle.filter & (FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE)) != 0;
   // A move's first half, until its second comes.
   std::uint32_t movedCookie = 0;
   Change movedFrom{};
@@ -514,10 +522,16 @@ BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumber
     lastError = ERROR_OPERATION_ABORTED;
     return FALSE;
   }
-  alignas(inotify_event) char events[16384];
-  const ssize_t size = ::read(handle->changes, events, sizeof events);
-  const std::vector<Change> changes =
-      size > 0 ? changesOf(*handle, events, static_cast<std::size_t>(size)) : std::vector<Change>{};
+  // Everything reported since the last request, as Windows keeps it all
+  // for the next one.
+  std::string events;
+  for (;;) {
+    alignas(inotify_event) char chunk[16384];
+    const ssize_t size = ::read(handle->changes, chunk, sizeof chunk);
+    if (size <= 0) break;
+    events.append(chunk, static_cast<std::size_t>(size));
+  }
+  const std::vector<Change> changes = changesOf(*handle, events.data(), events.size());
   if (changes.empty()) {
     // The watched folder itself was deleted: the request ends with an error.
     if (handle->gone) {
