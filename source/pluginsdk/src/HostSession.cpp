@@ -444,17 +444,21 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
       std::erase_if(state_->hooks, [owner](const Hook& hook) { return hook.owner == owner; });
   dropped.timeouts = std::erase_if(
       state_->timeouts, [owner](const auto& entry) { return entry.second.owner == owner; });
-  // A wrapper the plug-in still holds reads nothing and changes nothing
-  // from now on (its deleteMe may still run).
-  for (auto entry = state_->accessesByKey.begin(); entry != state_->accessesByKey.end();) {
-    if (entry->first.second != owner) {
-      ++entry;
-      continue;
+  // A wrapper that leads nowhere any more reads nothing and changes nothing
+  // from now on; its record waits for the next one.
+  const auto dropAccesses = [this](const auto& gone) {
+    for (auto entry = state_->accessesByKey.begin(); entry != state_->accessesByKey.end();) {
+      if (!gone(entry->first)) {
+        ++entry;
+        continue;
+      }
+      entry->second->variable = nullptr;
+      state_->freeAccesses.push_back(entry->second);
+      entry = state_->accessesByKey.erase(entry);
     }
-    entry->second->variable = nullptr;
-    state_->freeAccesses.push_back(entry->second);
-    entry = state_->accessesByKey.erase(entry);
-  }
+  };
+  // The plug-in's own wrappers (its deleteMe may still run).
+  dropAccesses([owner](const auto& key) { return key.second == owner; });
   dropped.changeCallbacks =
       std::erase_if(state_->changeCallbacks,
                     [owner](const ChangeCallback& entry) { return entry.owner == owner; });
@@ -467,15 +471,7 @@ HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
       ++entry;
       continue;
     }
-    for (auto access = state_->accessesByKey.begin(); access != state_->accessesByKey.end();) {
-      if (access->first.first != variable) {
-        ++access;
-        continue;
-      }
-      access->second->variable = nullptr;
-      state_->freeAccesses.push_back(access->second);
-      access = state_->accessesByKey.erase(access);
-    }
+    dropAccesses([variable](const auto& key) { return key.first == variable; });
     std::erase_if(state_->changeCallbacks, [variable](const ChangeCallback& callback) {
       return callback.variable == variable;
     });
