@@ -1,5 +1,6 @@
 // The Win32 stand-in's file system: folders watched through inotify and
 // reported as Windows reports them, and files read with Windows' sharing.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -171,13 +173,25 @@ void watchFolder(StandInHandle& handle, const std::string& relative) {
   if (watch < 0) return;
   handle.watched[watch] = relative;
   if (!handle.subtree) return;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(onMachine(handle, relative), error), end;
-       !error && entry != end; entry.increment(error)) {
-    if (entry->is_directory(error) && !entry->is_symlink(error)) {
-      watchFolder(handle, within(relative, entry->path().filename().string()));
+  // The folders below, by the entry's own type where the file system gives
+  // it: a folder of thousands of pictures is read once, with no file
+  // looked at.
+  DIR* folder = ::opendir(onMachine(handle, relative).c_str());
+  if (folder == nullptr) return;
+  std::vector<std::string> inner;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat status {};
+      isFolder = ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISDIR(status.st_mode);
     }
+    if (isFolder) inner.emplace_back(name);
   }
+  ::closedir(folder);
+  for (const std::string& name : inner) watchFolder(handle, within(relative, name));
 }
 
 // One change as Windows reports it, before it is written out.
