@@ -15,7 +15,10 @@
 #                                 them, and sets KESTAV_PLUGIN_FACTS (the
 #                                 values the settings page takes) in the caller
 
-set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
+# A test may name another table (-DKESTAV_PLUGIN_JSON=...).
+if(NOT DEFINED KESTAV_PLUGIN_JSON)
+  set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
+endif()
 cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
 
 # Reads the table (again when it changes).
@@ -68,7 +71,53 @@ function(kestav_cxx_string out text)
   set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-set(KESTAV_MODULE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot)
+# Stops, naming FIELD, when TEXT cannot stand where the table's texts go: a
+# control character (a line end would break a string literal), or, with
+# ASCII, any character beyond it (the version resource is read in the
+# build's code page); with LABEL, also the settings page's separators
+# (| & @) and CMake's list separator (;).
+function(kestav_check_text field text)
+  cmake_parse_arguments(PARSE_ARGV 2 check "ASCII;LABEL" "" "")
+  string(ASCII 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 127
+         controls)
+  if(text MATCHES "[${controls}]")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} holds a control character (a line end or "
+                        "a tab): write it on one line")
+  endif()
+  if(check_ASCII AND NOT text MATCHES "^[ -~]*$")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" holds a character beyond "
+                        "ASCII, which the DLL's version resource cannot carry")
+  endif()
+  if(check_LABEL AND text MATCHES "[|&@;]")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" holds | & @ or ;, which "
+                        "separate the settings page's fields and choices")
+  endif()
+endfunction()
+
+# Stops, naming FIELD, unless TEXT is a whole number from 0 to MOST written
+# as C++ reads it (no leading 0, which would be octal).
+function(kestav_check_whole field text most)
+  if(NOT text MATCHES "^(0|[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?)$" OR text GREATER most)
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" is not a whole number from 0 "
+                        "to ${most}, written without a leading 0")
+  endif()
+endfunction()
+
+# Writes TEXT to FILE when it differs, as it stands: no @name@ in a text of
+# the table is replaced with anything.
+function(kestav_write_if_changed file text)
+  if(EXISTS ${file})
+    file(READ ${file} before)
+    if(before STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+if(NOT DEFINED KESTAV_MODULE_SOURCE)
+  set(KESTAV_MODULE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot)
+endif()
 cmake_path(NORMAL_PATH KESTAV_MODULE_SOURCE)
 # The made headers, by their paths below the module's folder.
 set(KESTAV_MADE_HEADERS Version.h Settings.h ScreenshotButtons.h rule/CaptureFacts.h)
@@ -83,6 +132,7 @@ function(kestav_make_plugin_headers folder)
 
   kestav_fact(name name)
   kestav_fact(version version)
+  kestav_check_text("the name" "${name}" ASCII)
   kestav_cxx_string(name_literal "${name}")
   kestav_cxx_string(version_literal "${version}")
   set(version_h "// The plug-in's name, as players see it in the platform's plug-in list and\n")
@@ -96,9 +146,7 @@ function(kestav_make_plugin_headers folder)
   string(APPEND facts_h "${made}#pragma once\n\nnamespace kestav {\n\n")
   foreach(season IN ITEMS summer winter)
     kestav_fact(hour captureHours ${season})
-    if(NOT hour MATCHES "^[0-9]+$" OR hour GREATER 23)
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the ${season} capture hour ${hour} is no hour")
-    endif()
+    kestav_check_whole("the ${season} capture hour" "${hour}" 23)
     kestav_capitalised(name ${season})
     string(APPEND facts_h "inline constexpr int k${name}CaptureHour = ${hour};\n")
     string(TOUPPER "${season}" upper)
@@ -112,14 +160,18 @@ function(kestav_make_plugin_headers folder)
   # settings window and look at the game, and its longest.
   foreach(which IN ITEMS default longest)
     kestav_fact(seconds testWaitSeconds ${which})
-    if(NOT seconds MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the test's ${which} wait ${seconds} is no whole number")
-    endif()
+    kestav_check_whole("the test's ${which} wait" "${seconds}" 3600)
+    set(test_${which} ${seconds})
     kestav_capitalised(name ${which})
     string(APPEND facts_h "inline constexpr double k${name}TestSeconds = ${seconds}.0;\n")
     string(TOUPPER "${which}" upper)
     list(APPEND page_values KESTAV_TEST_${upper}_SECONDS ${seconds})
   endforeach()
+
+  if(test_default GREATER test_longest)
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the test's default wait ${test_default} is longer "
+                        "than its longest, ${test_longest}")
+  endif()
 
   # The console variables: numbers from 0 to their maximum, or text.
   set(settings_h "// The plug-in's console variables: the user's whole configuration.\n")
@@ -131,6 +183,7 @@ function(kestav_make_plugin_headers folder)
   foreach(index RANGE ${last})
     foreach(field IN ITEMS constant page name default description)
       kestav_fact(${field} variables ${index} ${field})
+      kestav_check_text("variable ${index}'s ${field}" "${${field}}")
     endforeach()
     kestav_cxx_string(name_literal "${name}")
     kestav_cxx_string(default_literal "${default}")
@@ -140,6 +193,7 @@ function(kestav_make_plugin_headers folder)
       string(APPEND settings_h "inline constexpr TextSetting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}};\n")
     else()
+      kestav_check_whole("${name}'s max" "${max}" 999999)
       string(APPEND settings_h "inline constexpr Setting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}, ${max}.0F};\n")
       list(APPEND page_values KESTAV_${page}_MAX ${max})
@@ -154,6 +208,7 @@ function(kestav_make_plugin_headers folder)
   foreach(index RANGE ${last})
     foreach(field IN ITEMS constant page name)
       kestav_fact(${field} commands ${index} ${field})
+      kestav_check_text("command ${index}'s ${field}" "${${field}}")
     endforeach()
     kestav_cxx_string(name_literal "${name}")
     string(APPEND facts_h "inline constexpr const char* ${constant} = ${name_literal};\n")
@@ -164,10 +219,15 @@ function(kestav_make_plugin_headers folder)
   # The settings page's choices: "Label@value&Label@value".
   foreach(table IN ITEMS modes buttons)
     kestav_fact_last(last ${table})
+    if(last LESS 0)
+      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${table} has no entry; the page needs one at least")
+    endif()
     set(choices "")
     foreach(index RANGE ${last})
       kestav_fact(label ${table} ${index} label)
       kestav_fact(value ${table} ${index} value)
+      kestav_check_text("${table} ${index}'s label" "${label}" LABEL)
+      kestav_check_whole("${table} ${index}'s value" "${value}" 999999)
       if(NOT choices STREQUAL "")
         string(APPEND choices "&")
       endif()
@@ -184,6 +244,7 @@ function(kestav_make_plugin_headers folder)
   foreach(index RANGE ${last})
     foreach(field IN ITEMS value words hotKey)
       kestav_fact(${field} buttons ${index} ${field})
+      kestav_check_text("button ${index}'s ${field}" "${${field}}")
     endforeach()
     kestav_fact_last(last_step buttons ${index} keys)
     set(step_list "")
@@ -216,10 +277,10 @@ function(kestav_make_plugin_headers folder)
   string(APPEND buttons_h "\n// A value that no row has sends the first row's keys.\n")
   string(APPEND buttons_h "inline constexpr ScreenshotButton kButtons[] = {\n${rows}};\n\n}  // namespace kestav\n")
 
-  file(CONFIGURE OUTPUT ${folder}/Version.h CONTENT "${version_h}" @ONLY)
-  file(CONFIGURE OUTPUT ${folder}/Settings.h CONTENT "${settings_h}" @ONLY)
-  file(CONFIGURE OUTPUT ${folder}/ScreenshotButtons.h CONTENT "${buttons_h}" @ONLY)
-  file(CONFIGURE OUTPUT ${folder}/rule/CaptureFacts.h CONTENT "${facts_h}" @ONLY)
+  kestav_write_if_changed(${folder}/Version.h "${version_h}")
+  kestav_write_if_changed(${folder}/Settings.h "${settings_h}")
+  kestav_write_if_changed(${folder}/ScreenshotButtons.h "${buttons_h}")
+  kestav_write_if_changed(${folder}/rule/CaptureFacts.h "${facts_h}")
   set(KESTAV_PLUGIN_FACTS "${page_values}" PARENT_SCOPE)
 endfunction()
 
@@ -240,7 +301,15 @@ function(kestav_plugin_facts folder)
   set(KESTAV_PLUGIN_FACTS "${KESTAV_PLUGIN_FACTS}" PARENT_SCOPE)
 endfunction()
 
+# `cmake -P cmake/PluginFacts.cmake` makes the module's headers; with
+# -DKESTAV_FACTS_CHECK=FOLDER it makes them in FOLDER and checks the
+# module's against them, as every configure does.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  kestav_make_plugin_headers(${KESTAV_MODULE_SOURCE})
-  message(STATUS "made ${KESTAV_MADE_HEADERS} in ${KESTAV_MODULE_SOURCE}")
+  if(DEFINED KESTAV_FACTS_CHECK)
+    kestav_plugin_facts(${KESTAV_FACTS_CHECK})
+    message(STATUS "the module's headers are what the table makes")
+  else()
+    kestav_make_plugin_headers(${KESTAV_MODULE_SOURCE})
+    message(STATUS "made ${KESTAV_MADE_HEADERS} in ${KESTAV_MODULE_SOURCE}")
+  endif()
 endif()

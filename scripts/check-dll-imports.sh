@@ -25,7 +25,11 @@ listing="$("$readobj" --coff-imports "$dll")" ||
 imports="$(awk '/^ *Name:/ { dll = tolower($2) } /^ *Symbol:/ { print dll, $2 }' <<<"$listing" | sort -u)"
 [[ -n "$imports" ]] || { echo "check-dll-imports: error: $dll imports nothing" >&2; exit 1; }
 printf '%s\n' "$imports"
-unlisted="$(grep -v '^#' -- "$table" | awk 'NF { print $1, $2 }' | sort -u | comm -23 <(printf '%s\n' "$imports") -)"
+# The table as written on any system (CRLF line ends too), its DLL names in
+# any case, as Windows reads them.
+allowed="$(tr -d '\r' <"$table" | grep -v '^ *#' | awk 'NF { print tolower($1), $2 }' | sort -u)"
+[[ -n "$allowed" ]] || { echo "check-dll-imports: error: $table lists no import" >&2; exit 1; }
+unlisted="$(comm -23 <(printf '%s\n' "$imports") <(printf '%s\n' "$allowed"))"
 if [[ -n "$unlisted" ]]; then
   while IFS= read -r import; do
     echo "check-dll-imports: error: $dll imports $import, which $table does not list" >&2

@@ -144,6 +144,10 @@ if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/toolchains/clang-cl-x
   for kept in CMakeError.log CMakeOutput.log; do
     [[ -f "$build/CMakeFiles/$kept" ]] && cp -- "$build/CMakeFiles/$kept" "$work/$kept"
   done
+  # Without the STL the SDK was never tried: say so, and the way out.
+  if grep -q -e 'Failed to clone repository' -- "$log"; then
+    fail "Microsoft's STL could not be fetched (no network?; see $log): without a network, set KESTAV_MSVC_STL_SOURCE to a copy of its pinned commit $(pin MSVC_STL_COMMIT)"
+  fi
   fail "the game build does not configure against $sdk (CMake's logs are in $work)"
 fi
 objects="$build/source/KestavAutoScreenshot/CMakeFiles/KestavAutoScreenshot.dir"

@@ -26,6 +26,8 @@
 #     link-loop        a link in the SDK's headers leads back to include/
 #     huge-library     lib/pluginsdk.lib is 100 MiB (sparse), past what the check takes
 #     stl-none         KESTAV_MSVC_STL_SOURCE names no copy of the STL
+#     stl-unfetchable  KESTAV_MSVC_STL_SOURCE unset, and the STL's repository
+#                      cannot be reached (git is told it lives in no folder)
 #     stale-results    the results asked for in a folder that an earlier, good
 #                      check left its results in
 #     three-arguments  the check is given a third argument
@@ -134,6 +136,13 @@ endfunction()
 set(ENV{KESTAV_MSVC_STL_SOURCE} ${STL})
 if(LAYOUT STREQUAL "stl-none")
   set(ENV{KESTAV_MSVC_STL_SOURCE} none)
+elseif(LAYOUT STREQUAL "stl-unfetchable")
+  # As without a network, at once: git reads the repository's address as a
+  # folder that does not exist.
+  unset(ENV{KESTAV_MSVC_STL_SOURCE})
+  set(ENV{GIT_CONFIG_COUNT} 1)
+  set(ENV{GIT_CONFIG_KEY_0} "url.${WORK}/no-such-repository/.insteadOf")
+  set(ENV{GIT_CONFIG_VALUE_0} "https://github.com/")
 elseif(LAYOUT STREQUAL "stale-results")
   # What a good check leaves, which the failing one must not leave beside
   # its own failure.

@@ -248,13 +248,7 @@ Result Console::pluginCommand(std::string_view arguments) {
 }
 
 Result Console::pluginsCommand(std::string_view arguments) {
-  if (!arguments.empty()) {
-    std::string folder(arguments);
-    if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') {
-      folder = folder.substr(1, folder.size() - 2);
-    }
-    pluginsFolder_ = folder;
-  }
+  if (!arguments.empty()) pluginsFolder_ = std::filesystem::path(unquoted(arguments));
   line() << "plug-ins folder: " << escaped(pluginsFolder_.string()) << '\n';
   return {};
 }
@@ -346,8 +340,10 @@ Result Console::realtimeCommand(std::string_view arguments) {
 }
 
 Result Console::toolCommand(std::string_view arguments) {
-  const auto [key, folder] = splitWord(arguments);
-  if (key == "off" && folder.empty()) {
+  const auto [key, rest] = splitWord(arguments);
+  // The folder read as screenshot_folder is: in quotes when it has spaces.
+  const std::string_view folder = unquoted(rest);
+  if (key == "off" && rest.empty()) {
     if (Result done = harness_.setScreenshotTool(std::nullopt); !done.ok()) return done;
     line() << "screenshot tool: off\n";
     return {};
@@ -425,9 +421,7 @@ Result Console::variableCommand(std::string_view name, std::string_view value) {
     // Text as the platform's console takes it: the rest of the line, in
     // quotes when it has spaces at its ends; `""` empties it.
     const bool shown = value.empty();
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = value.substr(1, value.size() - 2);
-    }
+    value = unquoted(value);
     if (!shown) static_cast<void>(harness_.session().setVariable(name, value));
     // A quote inside the value is written \", so that it cannot seem to
     // end the value.

@@ -36,7 +36,11 @@ Result ScreenshotTool::ready() const {
 
 std::optional<Result> ScreenshotTool::hear(const KeyEvent& event, std::filesystem::path& saved) {
   if (event.virtualKey != hotKey_ || (event.flags & KEYEVENTF_KEYUP) != 0) return std::nullopt;
-  saved = folder_ / ("screenshot-" + std::to_string(++pictures_) + ".png");
+  // A tool never writes over a picture: the next free number.
+  std::error_code error;
+  do {
+    saved = folder_ / ("screenshot-" + std::to_string(++pictures_) + ".png");
+  } while (std::filesystem::exists(saved, error));
   std::ofstream file(saved, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(kTinyPicture), sizeof kTinyPicture);
   file.close();

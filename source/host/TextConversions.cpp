@@ -111,6 +111,13 @@ std::string escaped(std::string_view text) {
   return result;
 }
 
+std::string_view unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
 std::string quoted(std::string_view text) { return "'" + escaped(text) + "'"; }
 
 std::string_view keyName(std::uint8_t virtualKey) {

@@ -35,6 +35,11 @@ std::string quoted(std::string_view text);
 // The same without the quotes.
 std::string escaped(std::string_view text);
 
+// A text value as the console takes it (a folder, a text variable): the
+// rest of the line, without the one pair of double quotes around it, which
+// lets it keep spaces at its ends; `""` is empty.
+std::string_view unquoted(std::string_view text);
+
 // A readable name for a virtual-key code, or an empty text.
 std::string_view keyName(std::uint8_t virtualKey);
 

@@ -2,7 +2,9 @@
 // stream naming the line, a failed status, and state that stays sane.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -262,7 +264,30 @@ TEST_F(ConsoleTest, HelpListsWhatTheLoadedPluginRegistered) {
     EXPECT_NE(loaded.find(shown), std::string::npos) << shown << "\nin:\n" << loaded;
   }
   ASSERT_TRUE(run("plugin unload"));
-  EXPECT_EQ(help().find("autoscreenshot_test"), std::string::npos) << out.str();
+  // Its commands and its variables leave with it.
+  EXPECT_EQ(help().find("autoscreenshot"), std::string::npos) << out.str();
+  EXPECT_EQ(help().find("screenshot_folder"), std::string::npos) << out.str();
+}
+
+// The stand-in screenshot tool reads its folder as a text variable is read,
+// in quotes when it has spaces, and never writes over a picture that is
+// there: it takes the next free number, as tools do.
+TEST_F(ConsoleTest, TheToolReadsItsFolderAsAVariableIsReadAndKeepsOldPictures) {
+  const ScratchFolder scratch{"kestav-tool"};
+  const std::filesystem::path folder = scratch.path() / "my shots";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "screenshot-1.png") << "old";
+  ASSERT_TRUE(run("plugin load"));
+  ASSERT_TRUE(run("tool F12 \"" + folder.string() + "\""));
+  ASSERT_TRUE(run("autoscreenshot_test 0"));
+  ASSERT_TRUE(run("wait 0"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "screenshot-2.png"));
+  std::ifstream old(folder / "screenshot-1.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "\"my shots\""));
+  EXPECT_NE(out.str().find("screenshot tool: saves into " + folder.string() + " on F12"),
+            std::string::npos)
+      << out.str();
 }
 
 }  // namespace

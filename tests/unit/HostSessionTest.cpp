@@ -1,6 +1,8 @@
 // The host-side state behind the SDK: console values, hooks and timeouts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -286,6 +288,36 @@ TEST_F(HostSessionTest, WrappersReadAndChangeValuesAndTellTheirChangeCallbacks) 
   EXPECT_EQ(delay.getFloatValue(), 0.0F);
   EXPECT_EQ(folder.getStringValue(), "");
   EXPECT_EQ(session.findVariable("screenshot_delay"), nullptr);
+}
+
+// A timeout that sets another with no delay, again and again, would hold
+// the clock for ever: exactly the first 1000 at one instant run, every
+// other due then is dropped at once and said, and at the next instant the
+// count starts again.
+TEST_F(HostSessionTest, AtOneInstantTheFirstThousandTimeoutsRunAndTheRestAreDropped) {
+  std::size_t runs = 0;
+  std::function<void(GameWrapper*)> again = [&](GameWrapper* wrapper) {
+    ++runs;
+    wrapper->SetTimeout(again, 0.0F);
+  };
+  // Two chains at the same instant, and one ordinary timeout due then too.
+  game->SetTimeout(again, 1.0F);
+  game->SetTimeout(again, 1.0F);
+  std::size_t laterRuns = 0;
+  game->SetTimeout([&](GameWrapper* /*wrapper*/) { ++laterRuns; }, 2.0F);
+  EXPECT_EQ(session.advance(1.0), sdk::HostSession::kMostTimeoutsAtOneInstant);
+  EXPECT_EQ(runs, sdk::HostSession::kMostTimeoutsAtOneInstant);
+  EXPECT_EQ(session.pendingTimeouts(), 1U);
+  const std::vector<std::string> faults = session.takeFaults();
+  ASSERT_EQ(faults.size(), 1U);
+  // The one that found the cap and the other chain's one, due then.
+  EXPECT_NE(faults[0].find("; 2 more due then were dropped"), std::string::npos) << faults[0];
+  // A new instant starts a new count.
+  runs = 0;
+  game->SetTimeout(again, 0.5F);
+  EXPECT_EQ(session.advance(1.0), sdk::HostSession::kMostTimeoutsAtOneInstant + 1);
+  EXPECT_EQ(laterRuns, 1U);
+  EXPECT_EQ(runs, sdk::HostSession::kMostTimeoutsAtOneInstant);
 }
 
 TEST_F(HostSessionTest, AToastReachesTheObserverWithThePlatformsDefaults) {

@@ -52,6 +52,9 @@ TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
            "  integer slider \"Milliseconds each key stays down: OBS Studio needs 100 (0: "
            "none)\": 0 (screenshot_hold, 0 to 500)\n",
            "as OBS Studio does: set the milliseconds above to 100.",
+           // The capture window's hours as the table makes them, whole.
+           "only from 02:00 to 02:59 UTC between mid-March and early November, from 03:00 to "
+           "03:59 UTC the rest of the year",
            "in the console (F6): screenshot_folder \"C:\\Users\\YOU\\Videos\\Captures\"\n",
            "  button \"Take a test screenshot\": runs \"autoscreenshot_test\"\n",
            "  button \"When is the next capture?\": runs \"autoscreenshot_next\"\n",

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -245,19 +246,24 @@ TEST(MsvcRuntime, ATimedWaitLastsItsTime) {
 }
 
 // A frame of 256 KiB on a new thread: the stack probe touches every page in
-// order, so the guard page grows the stack. (Wine commits a thread's whole
-// stack, so there a skipped page would go unnoticed; Windows faults.)
+// order, so the guard page grows the stack. Every page of the frame is
+// written, so that the compiler keeps it whole and calls the probe (with two
+// bytes written it kept 8). Wine commits a thread's whole stack, so there a
+// probe that skipped pages would go unnoticed; Windows faults. A probe that
+// mixed up its registers faults on both.
 __declspec(noinline) int largeFrame() {
   volatile char bytes[256 * 1024];
-  bytes[0] = 1;
-  bytes[sizeof bytes - 1] = 2;
-  return bytes[0] + bytes[sizeof bytes - 1];
+  constexpr std::size_t kPage = 4096;
+  for (std::size_t at = 0; at < sizeof bytes; at += kPage) bytes[at] = 1;
+  int sum = 0;
+  for (std::size_t at = 0; at < sizeof bytes; at += kPage) sum += bytes[at];
+  return sum;
 }
 
 TEST(MsvcRuntime, ALargeFrameOnANewThreadProbesEveryPage) {
   int result = 0;
   std::thread([&result] { result = largeFrame(); }).join();
-  EXPECT_EQ(result, 3);
+  EXPECT_EQ(result, 64);
 }
 
 // The STL's mutex as a player's runtime has it: locked and unlocked through
