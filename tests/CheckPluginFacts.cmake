@@ -36,7 +36,7 @@ function(refused what from to words)
   endif()
   run_facts("${changed}")
   file(GLOB written "${WORKDIR}/made/*.h" "${WORKDIR}/made/rule/*.h")
-  string(REPLACE "\n" " " flat "${said}")
+  string(REGEX REPLACE "[ \n]+" " " flat "${said}")
   if(status EQUAL 0 OR NOT flat MATCHES "${words}" OR written)
     message(SEND_ERROR "${what}: status ${status}, written: ${written}, said:\n${said}")
   else()
@@ -90,7 +90,7 @@ execute_process(
   COMMAND ${CMAKE_COMMAND} -DKESTAV_MODULE_SOURCE=${WORKDIR}/module
           -DKESTAV_FACTS_CHECK=${WORKDIR}/check -P "${FACTS}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
-string(REPLACE "\n" " " flat "${out}${err}")
+string(REGEX REPLACE "[ \n]+" " " flat "${out}${err}")
 if(result EQUAL 0 OR NOT flat MATCHES "Settings.h is not what")
   message(SEND_ERROR "a stale Settings.h passed (${result}):\n${out}${err}")
 endif()
