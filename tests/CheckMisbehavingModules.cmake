@@ -96,6 +96,12 @@ check(LeavesAThread 1
       "^SCRIPT:2: error: LeavesAThread${SUFFIX}: it left 1 thread running, so its module stays mapped until the host ends \\(unloaded all the same\\)\n$"
       "plugin unloaded: [^\n]*\nafter\n$"
       "plugin load LeavesAThread${SUFFIX}" "plugin unload" "echo after")
+# The same for a thread that the module's static initialiser started, before
+# the host called anything of it.
+check(StartsAThreadAtLoad 1
+      "^SCRIPT:2: error: StartsAThreadAtLoad${SUFFIX}: it left 1 thread running, so its module stays mapped until the host ends \\(unloaded all the same\\)\n$"
+      "plugin unloaded: [^\n]*\nafter\n$"
+      "plugin load StartsAThreadAtLoad${SUFFIX}" "plugin unload" "echo after")
 
 # A plug-in that ends the process: said, a failure, and its private copy
 # removed from the temporary folder (natively, where the host's temporary

@@ -314,6 +314,9 @@ TEST_F(ScreenshotSavedTest, AWatchHoldsItsHandleOnlyUntilItsAnswer) {
     captureNow();
     EXPECT_GT(openDescriptors(), before);
     if (unload) {
+      // onUnload itself lets the watch go, before the object does.
+      object().onUnload();
+      EXPECT_EQ(openDescriptors(), before);
       EXPECT_TRUE(harness.unload().ok());
       EXPECT_TRUE(toasts.empty());
     } else {
