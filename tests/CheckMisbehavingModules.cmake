@@ -96,6 +96,10 @@ check(LeavesAThread 1
       "^SCRIPT:2: error: LeavesAThread${SUFFIX}: it left 1 thread running, so its module stays mapped until the host ends \\(unloaded all the same\\)\n$"
       "plugin unloaded: [^\n]*\nafter\n$"
       "plugin load LeavesAThread${SUFFIX}" "plugin unload" "echo after")
+# A thread told to end at unload that takes 0.1 s to: the host waits for
+# it, and the module goes cleanly.
+check(EndsItsThreadSlowly 0 "^$" "plugin unloaded: [^\n]*\nafter\n$"
+      "plugin load EndsItsThreadSlowly${SUFFIX}" "plugin unload" "echo after")
 # The same for a thread that the module's static initialiser started, before
 # the host called anything of it.
 check(StartsAThreadAtLoad 1
