@@ -26,6 +26,8 @@
 #     link-loop        a link in the SDK's headers leads back to include/
 #     huge-library     lib/pluginsdk.lib is 100 MiB (sparse), past what the check takes
 #     stl-none         KESTAV_MSVC_STL_SOURCE names no copy of the STL
+#     import-not-in-table  the check's copy of the repository has a table of
+#                      imports without one the DLL makes
 #     stl-unfetchable  KESTAV_MSVC_STL_SOURCE unset, and the STL's repository
 #                      cannot be reached (git is told it lives in no folder)
 #     stale-results    the results asked for in a folder that an earlier, good
@@ -117,6 +119,20 @@ elseif(LAYOUT STREQUAL "spaced-paths")
   set(results "${WORK}/check results [1]")
   file(MAKE_DIRECTORY "${WORK}/tmp sp")
   set(ENV{TMPDIR} "${WORK}/tmp sp")
+elseif(LAYOUT STREQUAL "import-not-in-table")
+  # A copy of the repository whose table lacks one import the DLL has: the
+  # player's DLL must fail the check.
+  get_filename_component(repository "${CHECK}" DIRECTORY)
+  get_filename_component(repository "${repository}" DIRECTORY)
+  set(copy "${WORK}/repository")
+  file(REMOVE_RECURSE "${copy}")
+  file(MAKE_DIRECTORY "${copy}")
+  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/source"
+            "${repository}/scripts" DESTINATION "${copy}")
+  file(READ "${copy}/cmake/game-dll-imports.txt" table)
+  string(REPLACE "kernel32.dll CloseHandle\n" "" table "${table}")
+  file(WRITE "${copy}/cmake/game-dll-imports.txt" "${table}")
+  set(CHECK "${copy}/scripts/check-platform-sdk.sh")
 endif()
 
 # The SDK folder as it was, so that a check that writes into it is caught:
