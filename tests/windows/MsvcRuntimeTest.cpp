@@ -266,6 +266,24 @@ TEST(MsvcRuntime, ALargeFrameOnANewThreadProbesEveryPage) {
   EXPECT_EQ(result, 64);
 }
 
+// A program whose C initialiser fails never reaches main: it ends with the
+// runtime's start failure, 255, as Microsoft's does.
+TEST(MsvcRuntime, AProgramWhoseInitialiserFailsEndsWith255) {
+  wchar_t command[] = L"FixtureProgramInitialiserFails.exe";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process))
+      << GetLastError();
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD status = 0;
+  EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &status));
+  EXPECT_EQ(status, 255U);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 // The STL's mutex as a player's runtime has it: locked and unlocked through
 // msvcp140.dll, not constructed in place by newer headers.
 TEST(MsvcRuntime, AMutexWorksWithTheRedistributablesOwn) {
