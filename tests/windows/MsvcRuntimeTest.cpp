@@ -246,18 +246,25 @@ TEST(MsvcRuntime, ATimedWaitLastsItsTime) {
 }
 
 // A frame of 256 KiB on a new thread: the stack probe touches every page in
-// order, so the guard page grows the stack. Every page of the frame is
-// written, so that the compiler keeps it whole and calls the probe (with two
-// bytes written it kept 8). Wine commits a thread's whole stack, so there a
-// probe that skipped pages would go unnoticed; Windows faults. A probe that
-// mixed up its registers faults on both.
-__declspec(noinline) int largeFrame() {
-  volatile char bytes[256 * 1024];
-  constexpr std::size_t kPage = 4096;
-  for (std::size_t at = 0; at < sizeof bytes; at += kPage) bytes[at] = 1;
+// order, so the guard page grows the stack. The frame's address goes where
+// the compiler cannot follow it (a function pointer it must read), so that
+// it keeps the frame whole and calls the probe: with the bytes reached only
+// from inside, clang shrank the frame to a few hundred bytes. Wine commits a
+// thread's whole stack, so there a probe that skipped pages would go
+// unnoticed; Windows faults. A probe that mixed up its registers faults on
+// both.
+constexpr std::size_t kPage = 4096;
+int everyPage(char* bytes, std::size_t size) {
   int sum = 0;
-  for (std::size_t at = 0; at < sizeof bytes; at += kPage) sum += bytes[at];
+  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 1;
+  for (std::size_t at = 0; at < size; at += kPage) sum += bytes[at];
   return sum;
+}
+int (*volatile writeEveryPage)(char*, std::size_t) = everyPage;
+
+__declspec(noinline) int largeFrame() {
+  char bytes[256 * 1024];
+  return writeEveryPage(bytes, sizeof bytes);
 }
 
 TEST(MsvcRuntime, ALargeFrameOnANewThreadProbesEveryPage) {
