@@ -1,11 +1,16 @@
 // The Win32 stand-in's UTC conversion against <chrono>: whatever zone the
-// process is in, even one that counts leap seconds, it answers as Windows.
+// process is in, even one that counts leap seconds, it answers as Windows;
+// and its change reports fill a buffer as Windows fills it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "TestSupport.h"
 #include "win32/Win32.h"
@@ -65,6 +70,33 @@ TEST(Win32StandInDeathTest, StrftimeEndsTheProcessOnFieldsOutOfRange) {
   EXPECT_DEATH(std::strftime(text, sizeof text, "%R", &fields), "invalid parameter");
   EXPECT_EQ(std::strftime(text, sizeof text, "%F", &fields), 10U);
   EXPECT_STREQ(text, "1900-01-01");
+}
+
+// Changes that fill the buffer exactly are reported; one byte less is too
+// many, which Windows says with no bytes at all.
+TEST(Win32StandIn, ChangesThatFillTheBufferExactlyAreReported) {
+  const ScratchFolder scratch{"kestav-full"};
+  const std::wstring folder = scratch.path().wstring();
+  // One record: its fixed part and the name "ab.png", rounded to a DWORD.
+  constexpr std::size_t kName = 6;
+  constexpr std::size_t kRecord =
+      (offsetof(FILE_NOTIFY_INFORMATION, FileName) + kName * sizeof(WCHAR) + 3) / 4 * 4;
+  for (const std::size_t room : {kRecord, kRecord - sizeof(DWORD)}) {
+    SCOPED_TRACE(room);
+    std::filesystem::remove(scratch.path() / "ab.png");
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    alignas(DWORD) unsigned char buffer[256]{};
+    OVERLAPPED overlapped{};
+    ASSERT_TRUE(ReadDirectoryChangesW(handle, buffer, static_cast<DWORD>(room), FALSE,
+                                      FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &overlapped, nullptr));
+    std::ofstream(scratch.path() / "ab.png").close();
+    DWORD length = 1;
+    EXPECT_TRUE(GetOverlappedResult(handle, &overlapped, &length, FALSE));
+    EXPECT_EQ(length, room == kRecord ? kRecord : 0U);
+    CloseHandle(handle);
+  }
 }
 
 }  // namespace
