@@ -145,6 +145,25 @@ std::size_t sectionHeader(const std::string& bytes, std::size_t index) {
   const std::size_t optionalSize = field<std::uint16_t>(bytes, optionalHeader(bytes) - 4);
   return optionalHeader(bytes) + optionalSize + 40 * index;
 }
+
+// The host holds the module's preferred place only while the module loads,
+// so that it loads elsewhere as Windows' ASLR puts it: after each load that
+// place is free again, not reserved for nothing, load after load.
+TEST(Loader, ThePreferredPlaceIsFreeAgainAfterEachLoad) {
+  std::ifstream in(KESTAV_MODULE_PATH, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto preferred = field<std::uint64_t>(bytes, optionalHeader(bytes) + 24);
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    sdk::HostSession session;
+    host::LoadedPlugin plugin(session);
+    ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
+    MEMORY_BASIC_INFORMATION place{};
+    ASSERT_NE(VirtualQuery(reinterpret_cast<const void*>(preferred), &place, sizeof place), 0U);
+    EXPECT_EQ(place.State, static_cast<DWORD>(MEM_FREE));
+    EXPECT_TRUE(plugin.unload().faults.ok());
+  }
+}
 #else
 // The offsets of a library's program headers of `type`, in order.
 std::vector<std::size_t> programHeaders(const std::string& bytes, std::uint32_t type) {
