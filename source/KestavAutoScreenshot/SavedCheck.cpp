@@ -114,7 +114,6 @@ void SavedCheck::readChanges(DWORD length) {
         if (known != newFiles_.end()) newFiles_.erase(known);
         break;
       case FILE_ACTION_RENAMED_OLD_NAME:
-        renamedFrom_ = name;
         renamedNew_ = known != newFiles_.end();
         if (renamedNew_) newFiles_.erase(known);
         break;
@@ -126,7 +125,6 @@ void SavedCheck::readChanges(DWORD length) {
         } else {
           noteOther(name);
         }
-        renamedFrom_.clear();
         renamedNew_ = false;
         break;
       case FILE_ACTION_MODIFIED:
@@ -187,8 +185,7 @@ std::optional<SavedPicture> SavedCheck::poll(const std::vector<std::string>& tak
         overflowed_ = true;
       } else {
         // The folder went away, or the system stopped reporting: what came
-        // so far still counts.
-        failed_ = true;
+        // so far still counts, and the end of the watch says which.
         break;
       }
     } else {
@@ -197,7 +194,8 @@ std::optional<SavedPicture> SavedCheck::poll(const std::vector<std::string>& tak
       if (length == 0) overflowed_ = true;
       readChanges(length);
     }
-    if (!arm()) failed_ = true;
+    // Refused, the watch ends with what it has; armed_ says so.
+    arm();
   }
   for (NewFile& file : newFiles_) {
     if (file.state == State::done) continue;

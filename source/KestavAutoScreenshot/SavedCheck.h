@@ -87,12 +87,10 @@ class SavedCheck {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   bool armed_ = false;
   bool overflowed_ = false;
-  bool failed_ = false;
   std::vector<NewFile> newFiles_;
   OtherFiles others_;
-  // The old name of a rename whose new name comes next, and whether that
-  // file was new.
-  std::wstring renamedFrom_;
+  // Whether the file a rename's old name named was new: its new name comes
+  // next.
   bool renamedNew_ = false;
   OVERLAPPED overlapped_{};
   // Where the system writes the changes it reports: DWORD-aligned, as it
