@@ -81,20 +81,23 @@ long counted(const wchar_t* name) {
 
 // A DLL's start-up that fails, fails as Microsoft's: LoadLibrary fails with
 // ERROR_DLL_INIT_FAILED, DllMain runs only for a module whose initialisers
-// ran (and then hears one detach), and every static made is destroyed once.
+// ran (and then hears one detach), every static made is destroyed once, and
+// an exit function that a C initialiser registered before another failed
+// runs once.
 TEST(MsvcRuntime, AFailedStartFailsAsMicrosoftsAndUndoesEverythingOnce) {
   struct Case {
     const wchar_t* dll;
     bool loads;
-    long constructed, destroyed, attached, detached;
+    long constructed, destroyed, attached, detached, undone;
   };
   const Case kCases[] = {
-      {L"FixtureInitialiserFails.dll", false, 0, 0, 0, 0},
-      {L"FixtureDllMainRefuses.dll", false, 1, 1, 1, 1},
-      {L"FixtureAttaches.dll", true, 1, 1, 1, 1},
+      {L"FixtureInitialiserFails.dll", false, 0, 0, 0, 0, 1},
+      {L"FixtureDllMainRefuses.dll", false, 1, 1, 1, 1, 0},
+      {L"FixtureAttaches.dll", true, 1, 1, 1, 1, 0},
   };
   const wchar_t* const kCounts[] = {L"KESTAV_FIXTURE_CONSTRUCTED", L"KESTAV_FIXTURE_DESTROYED",
-                                    L"KESTAV_FIXTURE_ATTACHED", L"KESTAV_FIXTURE_DETACHED"};
+                                    L"KESTAV_FIXTURE_ATTACHED", L"KESTAV_FIXTURE_DETACHED",
+                                    L"KESTAV_FIXTURE_UNDONE"};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::wstring(c.dll).size());
     for (const wchar_t* name : kCounts) SetEnvironmentVariableW(name, nullptr);
@@ -111,6 +114,7 @@ TEST(MsvcRuntime, AFailedStartFailsAsMicrosoftsAndUndoesEverythingOnce) {
     EXPECT_EQ(counted(kCounts[1]), c.destroyed);
     EXPECT_EQ(counted(kCounts[2]), c.attached);
     EXPECT_EQ(counted(kCounts[3]), c.detached);
+    EXPECT_EQ(counted(kCounts[4]), c.undone);
   }
 }
 
