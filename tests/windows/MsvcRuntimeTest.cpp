@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +19,9 @@
 #include <thread>
 #include <typeinfo>
 #include <vector>
+
+// The runtime's own threads interface, as the STL calls it.
+#include <xthreads.h>
 
 extern "C" {
 extern std::uintptr_t __security_cookie;
@@ -236,17 +238,22 @@ TEST(MsvcRuntime, TheTypeNameListsHeadIsAligned) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&__type_info_root_node) % 16, 0U);
 }
 
-// An unnotified timed wait lasts at least its time, by the steady clock.
+// An unnotified timed wait lasts at least its time, by the steady clock, and
+// says it timed out. The runtime's wait is called as the STL calls it, but
+// once: std::condition_variable would loop to its own deadline and hide a
+// wait that returned early.
 TEST(MsvcRuntime, ATimedWaitLastsItsTime) {
-  std::mutex mutex;
-  std::condition_variable condition;
-  std::unique_lock<std::mutex> lock(mutex);
+  _Mtx_internal_imp_t mutex{};
+  _Cnd_internal_imp_t condition{};
+  _Mtx_init_in_situ(&mutex, _Mtx_plain);
+  _Cnd_init_in_situ(&condition);
+  ASSERT_EQ(_Mtx_lock(&mutex), _Thrd_result::_Success);
   const auto start = std::chrono::steady_clock::now();
-  const auto waitFor = std::chrono::milliseconds(1500);
-  while (condition.wait_for(lock, waitFor - (std::chrono::steady_clock::now() - start)) !=
-         std::cv_status::timeout) {
-  }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, waitFor);
+  const _Thrd_result result = _Cnd_timedwait_for_unchecked(&condition, &mutex, 1500);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(_Mtx_unlock(&mutex), _Thrd_result::_Success);
+  EXPECT_EQ(result, _Thrd_result::_Timedout);
+  EXPECT_GE(waited, std::chrono::milliseconds(1500));
 }
 
 // A frame of 256 KiB on a new thread: the stack probe touches every page in
