@@ -93,9 +93,10 @@ Result PluginModule::checkRecord() {
     std::optional<std::string> copied = library_.text(address, kLongestText);
     if (!copied) {
       return Result::failed(where + " has a damaged 'exports' record: its " + what +
-                            (library_.contains(address, 1)
+                            (!library_.contains(address, 1) ? " points outside the module"
+                             : library_.contains(address, kLongestText)
                                  ? " does not end within " + std::to_string(kLongestText) + " bytes"
-                                 : " points outside the module"));
+                                 : " does not end within the module"));
     }
     copy = std::move(*copied);
     return Result();

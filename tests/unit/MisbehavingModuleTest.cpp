@@ -43,6 +43,9 @@ TEST(MisbehavingModule, IsRefusedWithWhatIsWrongAndLeavesNothingBehind) {
       // Addresses the host must not follow.
       {"NameOutsideImage", "its plug-in name points outside the module"},
       {"NameWithoutEnd", "its plug-in name does not end within 256 bytes"},
+#if defined(_WIN32)
+      {"NameAtImageEnd", "its plug-in name does not end within the module"},
+#endif
       {"HandleOutsideImage", "getPlugin returned an address outside the module"},
       // onLoad throws, after setting up a hook, a timeout and a command.
       {"ThrowsNumberOnLoad", "onLoad failed (unknown exception)"},
