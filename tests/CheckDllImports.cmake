@@ -2,8 +2,10 @@
 # its words, not its output alone. A table with Windows' line ends and DLL
 # names in capitals passes; one without an import the DLL has fails, naming
 # it; one that lists nothing fails, saying so; a third argument is a usage
-# error.
+# error. A DLL that names its imports' DLL in capitals passes the table,
+# which names it in small letters; one that imports nothing fails, saying so.
 #   -DSCRIPT=check-dll-imports.sh -DDLL=path -DTABLE=path -DWORKDIR=folder
+#   -DCAPITALS_DLL=path -DNOTHING_DLL=path
 cmake_minimum_required(VERSION 3.25)
 
 file(MAKE_DIRECTORY "${WORKDIR}")
@@ -35,3 +37,6 @@ check("an import the table lacks" 1
 check("a table of comments only" 1 "comments-only.txt lists no import" "${DLL}"
   "${WORKDIR}/comments-only.txt")
 check("a third argument" 2 "usage: check-dll-imports.sh DLL \\[TABLE\\]" "${DLL}" "${TABLE}" extra)
+check("a DLL naming KERNEL32.dll in capitals" 0 "^$" "${CAPITALS_DLL}" "${TABLE}")
+check("a DLL that imports nothing" 1 "FixtureImportsNothing.dll imports nothing" "${NOTHING_DLL}"
+  "${TABLE}")
