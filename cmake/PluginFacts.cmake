@@ -103,6 +103,52 @@ function(kestav_check_whole field text most)
   endif()
 endfunction()
 
+# Every object member of the JSON value at PATH (one path element a list
+# item, "" for the whole table), as "NAME" a list item, into OUT.
+function(kestav_json_members out)
+  string(JSON type TYPE "${kestav_plugin_json}" ${ARGN})
+  set(members "")
+  if(type STREQUAL "OBJECT" OR type STREQUAL "ARRAY")
+    string(JSON length LENGTH "${kestav_plugin_json}" ${ARGN})
+    math(EXPR last "${length} - 1")
+    if(last GREATER_EQUAL 0)
+      foreach(index RANGE ${last})
+        set(member ${index})
+        if(type STREQUAL "OBJECT")
+          string(JSON member MEMBER "${kestav_plugin_json}" ${ARGN} ${index})
+          list(APPEND members "\"${member}\"")
+        endif()
+        kestav_json_members(inner ${ARGN} ${member})
+        list(APPEND members ${inner})
+      endforeach()
+    endif()
+  endif()
+  set(${out} ${members} PARENT_SCOPE)
+endfunction()
+
+# Stops, naming it, when a key stands twice in one object: the reader keeps
+# the last silently, so the first would be a fact written for nothing. The
+# keys as written are counted against the members the reader kept.
+function(kestav_check_unique_keys)
+  string(REGEX MATCHALL "\"([^\"\\]|\\.)*\"[ \t\r\n]*:?" strings "${kestav_plugin_json}")
+  set(written "")
+  foreach(string IN LISTS strings)
+    if(string MATCHES "^(\".*\")[ \t\r\n]*:$")
+      list(APPEND written "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  kestav_json_members(kept)
+  foreach(key IN LISTS kept)
+    list(FIND written "${key}" at)
+    list(REMOVE_AT written ${at})
+  endforeach()
+  if(written)
+    list(GET written 0 key)
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the key ${key} stands twice in one object; the "
+                        "first would be ignored")
+  endif()
+endfunction()
+
 # Writes TEXT to FILE when it differs, as it stands: no @name@ in a text of
 # the table is replaced with anything.
 function(kestav_write_if_changed file text)
@@ -126,6 +172,7 @@ set(KESTAV_MADE_HEADERS Version.h Settings.h ScreenshotButtons.h rule/CaptureFac
 # caller.
 function(kestav_make_plugin_headers folder)
   kestav_read_plugin_json()
+  kestav_check_unique_keys()
   set(made "// Made from KestavAutoScreenshot.json, the one place these facts are written,\n")
   string(APPEND made "// by cmake -P cmake/PluginFacts.cmake; every configure checks it.\n")
   string(APPEND made "// clang-format off\n")
