@@ -4,6 +4,8 @@
 #   -DWORKDIR=folder the host runs in, so that error messages name the script
 #    by its file name
 #   [-DEMULATOR=wrapper] [-DFAKE_CLOCK=ON]
+#   [-DPLUGIN_VERSION=x.y] the plug-in's version, which stands as @VERSION@
+#    in the transcripts, so that a new version rewrites none of them
 #   [-DFRESH=ON] WORKDIR is emptied first and the script runs from a copy
 #    there, for scripts that leave files (a screenshot tool's pictures); in
 #    the copy, @WORKDIR@ is WORKDIR's full name as the host sees it (under
@@ -17,6 +19,11 @@
 # depends on the platform is left out of the comparison: the "clock set" and
 # "time zone" lines, and the seconds of each time stamp, which count from the
 # host's start after Wine has started.
+#
+# A transcript that differs is written beside the build's tests, never into
+# the sources. With the environment's KESTAV_UPDATE_TRANSCRIPTS set (see
+# scripts/update-transcripts.sh), what the host printed becomes the expected
+# transcript instead: on purpose, after a change meant to alter it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -66,6 +73,11 @@ function(normalise text out)
   if(FRESH)
     string(REPLACE "${workdir_full}" "@WORKDIR@" text "${text}")
   endif()
+  if(PLUGIN_VERSION)
+    string(REPLACE "." "[.]" version_pattern "${PLUGIN_VERSION}")
+    string(REGEX REPLACE "(plugin loaded: [^\n]*) ${version_pattern} \\(" "\\1 @VERSION@ ("
+           text "${text}")
+  endif()
   if(FAKE_CLOCK)
     string(REGEX REPLACE "\\[[^]\n]*\\] (clock set|time zone: [^\n]*)\n" "" text "${text}")
     string(REGEX REPLACE "\\[([0-9-]+ [0-9]+:[0-9]+):[0-9]+\\]" "[\\1:..]" text "${text}")
@@ -73,15 +85,24 @@ function(normalise text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+set(differences "${CMAKE_CURRENT_BINARY_DIR}/scenario-differences")
 function(compare what expected_file actual_text)
+  normalise("${actual_text}" actual_text)
+  if(DEFINED ENV{KESTAV_UPDATE_TRANSCRIPTS})
+    if(FAKE_CLOCK)
+      message(FATAL_ERROR "under faketime the seconds are left out: update the transcripts natively")
+    endif()
+    file(WRITE "${expected_file}" "${actual_text}")
+    message(STATUS "${expected_file}: written from what the host printed")
+    return()
+  endif()
   file(READ "${expected_file}" expected_text)
   normalise("${expected_text}" expected_text)
-  normalise("${actual_text}" actual_text)
   if(NOT expected_text STREQUAL actual_text)
     get_filename_component(name "${expected_file}" NAME)
-    file(WRITE "${WORKDIR}/${name}.actual" "${actual_text}")
+    file(WRITE "${differences}/${name}.actual" "${actual_text}")
     message(FATAL_ERROR "${what} differs from ${expected_file}\n"
-      "--- expected\n${expected_text}\n--- actual (also in ${WORKDIR}/${name}.actual)\n"
+      "--- expected\n${expected_text}\n--- actual (also in ${differences}/${name}.actual)\n"
       "${actual_text}")
   endif()
 endfunction()

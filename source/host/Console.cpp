@@ -96,6 +96,9 @@ const Console::Command Console::kCommands[] = {
     {"event", "NAME", "run any game function", &Console::eventCommand},
     {"keyboard", "us|none", "the keyboard layout (none has no key for G)",
      &Console::keyboardCommand},
+    {"registrations", "show|hide",
+     "print each console variable as the plug-in registers it, or not (cvarlist shows them all)",
+     &Console::registrationsCommand},
     {"realtime", "on|off",
      "let waits take real time too, so that other programs see held keys and saved files",
      &Console::realtimeCommand},
@@ -339,6 +342,13 @@ Result Console::realtimeCommand(std::string_view arguments) {
   return {};
 }
 
+Result Console::registrationsCommand(std::string_view arguments) {
+  if (arguments != "show" && arguments != "hide") return Result::failed(usage("registrations"));
+  showRegistrations_ = arguments == "show";
+  line() << "registrations: " << arguments << '\n';
+  return {};
+}
+
 Result Console::toolCommand(std::string_view arguments) {
   const auto [key, rest] = splitWord(arguments);
   // The folder read as screenshot_folder is: in quotes when it has spaces.
@@ -513,6 +523,7 @@ void Console::consoleLine(const std::string& text) {
 }
 
 void Console::variableRegistered(const sdk::ConsoleVariable& variable) {
+  if (!showRegistrations_) return;
   line() << "cvar registered: " << variable.name << " default \"" << variable.defaultText
          << "\" description \"" << variable.description << "\" range " << range(variable) << '\n';
 }

@@ -61,6 +61,7 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result eventCommand(std::string_view arguments);
   [[nodiscard]] Result keyboardCommand(std::string_view arguments);
   [[nodiscard]] Result realtimeCommand(std::string_view arguments);
+  [[nodiscard]] Result registrationsCommand(std::string_view arguments);
   [[nodiscard]] Result toolCommand(std::string_view arguments);
   [[nodiscard]] Result helpCommand(std::string_view arguments);
   [[nodiscard]] Result settingsCommand(std::string_view arguments);
@@ -88,6 +89,8 @@ class Console final : public HarnessObserver {
   // Where `plugin load NAME` looks first: `plugins` beside the host unless
   // told otherwise.
   std::filesystem::path pluginsFolder_;
+  // Whether each console variable is printed as the plug-in registers it.
+  bool showRegistrations_ = true;
 };
 
 }  // namespace kestav::host
