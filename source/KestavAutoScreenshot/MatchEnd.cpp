@@ -38,7 +38,7 @@ void KestavAutoScreenshot::logSeasonInstants(const kestav::SeasonInstants& insta
                                      std::pair{kestav::kMarchLinePrefix, &instants.march},
                                      std::pair{kestav::kNovemberLinePrefix, &instants.november}}) {
     std::string line = prefix;
-    line += text->data();
+    line += kestav::instantText(*text).data();
     cvarManager->log(std::move(line));
   }
 }

@@ -30,29 +30,18 @@ using namespace std::chrono;
 constexpr const char* kSummerColour = "#e08a2c";
 constexpr const char* kWinterColour = "#3a6fb0";
 
-constexpr std::string_view kMarchPrefix = kestav::kMarchLinePrefix;
-constexpr std::string_view kNovemberPrefix = kestav::kNovemberLinePrefix;
-
-// Counts the timeouts the plug-in sets and keeps its anchor lines; shows
-// nothing.
+// Counts the timeouts the plug-in sets; shows nothing.
 class SilentObserver final : public HarnessObserver {
  public:
-  void consoleLine(const std::string& text) override {
-    if (text.rfind(kMarchPrefix, 0) == 0) marchLine = text.substr(kMarchPrefix.size());
-    if (text.rfind(kNovemberPrefix, 0) == 0) novemberLine = text.substr(kNovemberPrefix.size());
-  }
   void timeoutSet(float /*delaySeconds*/) override { ++timeouts; }
 
   std::size_t timeouts = 0;
-  std::string marchLine;
-  std::string novemberLine;
 };
 
-// The date at the start of an instant text, "2027-03-14 02:30 0".
-Result readDate(const std::string& text, sys_days& date) {
-  const std::optional<std::int64_t> millis = parseUtc(text.substr(0, 10) + " 00:00");
-  if (!millis) return Result::failed("the plug-in logged an unreadable time: " + text);
-  date = sys_days{days{*millis / 86400000}};
+// The day of a minute of the season rule.
+Result dayOf(const kestav::CalendarMinute& minute, sys_days& date) {
+  if (!minute.known) return Result::failed("the season rule has no date for this year");
+  date = sys_days{std::chrono::year{minute.year} / minute.month / minute.day};
   return {};
 }
 
@@ -135,15 +124,16 @@ Result computeCaptureCalendar(const std::filesystem::path& module, int year, flo
       harness.matchEnd();
       ++events;
       if (observer.timeouts != before) calendar.days.push_back({day, hour, {}, false});
-      // Read the anchors at a capture hour: near midnight a zone's daylight
-      // saving can move the plug-in's anchor by a day.
-      if (day == first && hour == 2) {
-        for (Result read : {readDate(observer.marchLine, calendar.marchAnchor),
-                            readDate(observer.novemberLine, calendar.novemberAnchor)}) {
-          if (!read.ok()) return read;
-        }
-      }
     }
+  }
+  // The season's anchors, from the rule the plug-in follows, at the summer
+  // capture hour: near midnight a zone's daylight saving can move an anchor
+  // by a day.
+  const kestav::SeasonInstants season =
+      kestav::seasonInstantsAt(epochSeconds(first, kestav::kSummerCaptureHour, 30));
+  for (Result read : {dayOf(season.march, calendar.marchAnchor),
+                      dayOf(season.november, calendar.novemberAnchor)}) {
+    if (!read.ok()) return read;
   }
   if (Result unloaded = harness.unload(); !unloaded.ok()) return unloaded;
   if (calendar.days.size() == events) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SeasonRule.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
@@ -191,6 +192,23 @@ TEST_F(SeasonOffsetTest, NewYorkShiftsTheMarchAnchorClockTimeByItsOwnChange) {
   // The same instant in UTC is on the anchor, so inside the interval.
   const ScopedTimeZone utc("UTC");
   EXPECT_EQ(offsetAt(year{2027} / March / 14, 2, 30), 0);
+}
+
+// Past the runtime's last instant no minute is known: the three lines are
+// empty and the hour is the winter one. An unknown minute comes before every
+// known one, as the empty text it is logged as comes before every other.
+TEST_F(SeasonOffsetTest, PastTheRuntimesLastInstantNothingIsKnown) {
+  win32::setClockMillis((kLastRuntimeInstant + 1) * 1000);
+  observer.consoleLines.clear();
+  EXPECT_EQ(plugin.seasonHourOffset(), 1);
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"Current time: ", "March time: ", "November time: "}));
+  const CalendarMinute unknown{};
+  const CalendarMinute known = seasonInstantsAt(0).current;
+  ASSERT_TRUE(known.known);
+  EXPECT_TRUE(unknown < known);
+  EXPECT_FALSE(known < unknown);
+  EXPECT_FALSE(unknown < CalendarMinute{});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // season.
 #include "CaptureRule.h"
 
-#include "Platform.h"
+#include "RuntimeTime.h"
 
 namespace kestav {
 

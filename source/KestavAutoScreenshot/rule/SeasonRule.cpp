@@ -1,24 +1,19 @@
 // The season rule: the two change instants of an instant's year, and whether
 // the capture hour has moved.
-#include <cstring>
-#include <ctime>
-#include <string>
-#include <utility>
-
 #include "SeasonRule.h"
 
-#include "Platform.h"
+#include <cstdio>
+#include <tuple>
+
+#include "RuntimeTime.h"
 
 namespace {
-
-constexpr const char* kInstantFormat = "%F %R %w";
 
 constexpr int kMarch = 2;
 constexpr int kNovember = 10;
 
 // The broken-down UTC time, or false when the runtime cannot give one (past
-// the end of the year 3000). Its fields are then no time: the Windows
-// runtime's strftime ends the process on them.
+// the end of the year 3000).
 bool utcAt(__time64_t instant, struct tm& utc) { return _gmtime64_s(&utc, &instant) == 0; }
 
 // Moves `instant` to `day` of `month` in its year, then on to the first Sunday
@@ -32,43 +27,56 @@ bool moveToSundayAfter(struct tm& instant, int month, int day) {
   return _mktime64(&instant) != -1;
 }
 
-kestav::InstantText format(const struct tm& instant) {
-  kestav::InstantText text{};
-  // strftime leaves the buffer undefined when it fails: keep it an empty text.
-  if (std::strftime(text.data(), text.size(), kInstantFormat, &instant) == 0) text[0] = '\0';
-  return text;
+kestav::CalendarMinute minuteOf(const struct tm& time) {
+  return {true,         time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
+          time.tm_hour, time.tm_min,         time.tm_wday};
 }
 
-// A time that failed is an empty text, never formatted.
-kestav::InstantText utcText(__time64_t instant) {
+kestav::CalendarMinute utcMinute(__time64_t instant) {
   struct tm utc {};
-  return utcAt(instant, utc) ? format(utc) : kestav::InstantText{};
+  return utcAt(instant, utc) ? minuteOf(utc) : kestav::CalendarMinute{};
 }
 
-kestav::InstantText anchorText(__time64_t instant, int month, int day) {
+kestav::CalendarMinute anchorMinute(__time64_t instant, int month, int day) {
   struct tm anchor {};
   if (!utcAt(instant, anchor) || !moveToSundayAfter(anchor, month, day)) return {};
-  return format(anchor);
+  return minuteOf(anchor);
 }
 
 }  // namespace
 
 namespace kestav {
 
+bool operator<(const CalendarMinute& left, const CalendarMinute& right) noexcept {
+  const auto fields = [](const CalendarMinute& m) {
+    return std::tie(m.year, m.month, m.day, m.hour, m.minute, m.weekday);
+  };
+  // An unknown minute holds no fields worth comparing: all unknowns are alike.
+  if (!left.known || !right.known) return left.known < right.known;
+  return fields(left) < fields(right);
+}
+
 SeasonInstants seasonInstantsAt(std::int64_t instant) {
   SeasonInstants instants{};
-  instants.march = anchorText(instant, kMarch, 8);
-  instants.november = anchorText(instant, kNovember, 1);
-  instants.current = utcText(instant);
+  instants.march = anchorMinute(instant, kMarch, 8);
+  instants.november = anchorMinute(instant, kNovember, 1);
+  instants.current = utcMinute(instant);
   return instants;
 }
 
 std::int32_t seasonOffsetOf(const SeasonInstants& instants) {
-  // The three texts share one format and, but for the anchors' own moves,
-  // one year, so byte order is time order to the minute.
-  if (std::strcmp(instants.current.data(), instants.march.data()) < 0) return 1;
-  if (std::strcmp(instants.current.data(), instants.november.data()) >= 0) return 1;
+  if (instants.current < instants.march) return 1;
+  if (!(instants.current < instants.november)) return 1;
   return 0;
+}
+
+InstantText instantText(const CalendarMinute& minute) {
+  InstantText text{};
+  if (minute.known) {
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d %d", minute.year,
+                  minute.month, minute.day, minute.hour, minute.minute, minute.weekday);
+  }
+  return text;
 }
 
 }  // namespace kestav
