@@ -151,6 +151,29 @@ function(kestav_check_unique_keys)
   endif()
 endfunction()
 
+# The largest value of the rows of TABLE (modes or buttons), each checked.
+function(kestav_largest_value out table)
+  if(NOT table MATCHES "^(modes|buttons)$")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: maxFrom \"${table}\" names no table of values "
+                        "(modes or buttons)")
+  endif()
+  kestav_fact_last(last ${table})
+  set(largest "")
+  if(last GREATER_EQUAL 0)
+    foreach(index RANGE ${last})
+      kestav_fact(value ${table} ${index} value)
+      kestav_check_whole("${table} ${index}'s value" "${value}" 999999)
+      if(largest STREQUAL "" OR value GREATER largest)
+        set(largest ${value})
+      endif()
+    endforeach()
+  endif()
+  if(largest STREQUAL "")
+    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${table} has no entry; the page needs one at least")
+  endif()
+  set(${out} ${largest} PARENT_SCOPE)
+endfunction()
+
 # Writes TEXT to FILE when it differs, as it stands: no @name@ in a text of
 # the table is replaced with anything.
 function(kestav_write_if_changed file text)
@@ -238,13 +261,25 @@ function(kestav_make_plugin_headers folder)
     kestav_cxx_string(default_literal "${default}")
     kestav_cxx_string(description_literal "${description}")
     string(JSON max ERROR_VARIABLE no_max GET "${kestav_plugin_json}" variables ${index} max)
-    if(no_max)
+    string(JSON max_from ERROR_VARIABLE no_max_from GET "${kestav_plugin_json}" variables ${index}
+           maxFrom)
+    if(no_max AND no_max_from)
       string(APPEND settings_h "inline constexpr TextSetting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}};\n")
     else()
-      kestav_check_whole("${name}'s max" "${max}" 999999)
+      # The largest value may follow from a table's rows instead: a new row
+      # then widens the range with no other edit.
+      string(JSON max_from ERROR_VARIABLE no_max_from GET "${kestav_plugin_json}" variables
+             ${index} maxFrom)
+      if(no_max_from)
+        kestav_check_whole("${name}'s max" "${max}" 999999)
+      else()
+        kestav_largest_value(max "${max_from}")
+      endif()
+      kestav_check_whole("${name}'s default" "${default}" ${max})
       string(APPEND settings_h "inline constexpr Setting ${constant} = {${name_literal}, "
-                               "${default_literal}, ${description_literal}, ${max}.0F};\n")
+                               "${default_literal}, ${description_literal}, ${max}.0F, "
+                               "${default}};\n")
       list(APPEND page_values KESTAV_${page}_MAX ${max})
     endif()
     if(constant STREQUAL "kCaptureMode")

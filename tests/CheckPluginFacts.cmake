@@ -60,6 +60,10 @@ refused("a line end in a description" "How long to wait before taking screenshot
 refused("a test default past its longest" "\"default\": 3," "\"default\": 99,"
   "default wait 99 is longer than")
 refused("no modes" "\"modes\": \\[[^]]*\\]" "\"modes\": []" "modes has no entry" REGEX)
+refused("a default past its max" "\"default\": \"15\"" "\"default\": \"61\""
+  "screenshot_delay's default \"61\" is not a whole number from 0 to 60")
+refused("a max from no table" "\"maxFrom\": \"modes\"" "\"maxFrom\": \"keys\""
+  "maxFrom \"keys\" names no table")
 refused("a key twice in one object" "\"label\": \"Fridays\""
   "\"label\": \"Fridays\", \"label\": \"Saturdays\"" "the key \"label\" stands twice in one object")
 refused("a ; in a label" "\"label\": \"Fridays\"" "\"label\": \"Fri;days\"" "modes 2's label")

@@ -21,7 +21,9 @@ void KestavAutoScreenshot::onMatchWinnerSet(
   if (!kestav::capturesMatchEndAt(mode, now, instants)) return;
 
   const float delay = cvarManager->getCvar(kestav::kDelay.name).getFloatValue();
-  screenshotDelay = kestav::wholePart(delay).value_or(kestav::kFallbackDelaySeconds);
+  // A delay that is not a number or has no 32-bit whole part waits the
+  // default: a capture a little late beats none, or one decades away.
+  screenshotDelay = kestav::wholePart(delay).value_or(kestav::kDelay.defaultValue);
   // Like the event callback, the action holds only this object's address.
   gameWrapper->SetTimeout([this](GameWrapper* /*game*/) { sendScreenshotKeys(); },
                           static_cast<float>(screenshotDelay));

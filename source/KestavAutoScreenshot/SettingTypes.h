@@ -7,11 +7,14 @@
 namespace kestav {
 
 // One console variable as the plug-in registers it: from 0 up to `max`.
+// `defaultValue` is `defaultText` as a number: what stands in for a value
+// that cannot be used.
 struct Setting {
   const char* name;
   const char* defaultText;
   const char* description;
   float max;
+  std::int32_t defaultValue;
 };
 
 // A console variable that holds text, with no bounds.
@@ -20,9 +23,5 @@ struct TextSetting {
   const char* defaultText;
   const char* description;
 };
-
-// Used for a delay that is not a number or has no 32-bit whole part: a capture
-// a little late beats none, or one decades away.
-inline constexpr std::int32_t kFallbackDelaySeconds = 15;
 
 }  // namespace kestav

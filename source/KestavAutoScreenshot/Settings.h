@@ -8,10 +8,10 @@
 
 namespace kestav {
 
-inline constexpr Setting kCaptureMode = {"autoscreenshot_enabled", "1", "Enable or Disable the Auto Screenshot Plugin", 4.0F};
-inline constexpr Setting kDelay = {"screenshot_delay", "15", "How long to wait before taking screenshot", 60.0F};
-inline constexpr Setting kButton = {"screenshot_button", "0", "Keyboard button to send for screenshot", 3.0F};
-inline constexpr Setting kHold = {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F};
+inline constexpr Setting kCaptureMode = {"autoscreenshot_enabled", "1", "Enable or Disable the Auto Screenshot Plugin", 4.0F, 1};
+inline constexpr Setting kDelay = {"screenshot_delay", "15", "How long to wait before taking screenshot", 60.0F, 15};
+inline constexpr Setting kButton = {"screenshot_button", "0", "Keyboard button to send for screenshot", 3.0F, 0};
+inline constexpr Setting kHold = {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F, 0};
 inline constexpr TextSetting kFolder = {"screenshot_folder", "", "Folder your screenshot tool saves into, checked after the keys"};
 
 }  // namespace kestav
