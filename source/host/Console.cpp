@@ -102,8 +102,9 @@ const Console::Command Console::kCommands[] = {
     {"realtime", "on|off",
      "let waits take real time too, so that other programs see held keys and saved files",
      &Console::realtimeCommand},
-    {"tool", "F12|F9|PrintScreen FOLDER",
-     "a stand-in screenshot tool: saves a small PNG into FOLDER each time the key goes down",
+    {"tool", "KEY FOLDER",
+     "a stand-in screenshot tool: saves a small PNG into FOLDER each time KEY goes down "
+     "(F12, F9, PrintScreen, F1 to F24, ...: a key's name as key lines print it)",
      &Console::toolCommand},
     {"tool", "off", "no screenshot tool", &Console::toolCommand},
     {"settings", "FILE",

@@ -17,8 +17,16 @@
 
 #include <tlhelp32.h>
 
+#include "win32/VirtualKeys.h"
+
 namespace kestav::host {
 namespace {
+
+// The one list of keys carries Windows' own codes.
+#define KESTAV_WINDOWS_KEY_CODE(constant, code, name) \
+  static_assert((constant) == (code), #constant " is not Windows' code");
+KESTAV_VIRTUAL_KEYS(KESTAV_WINDOWS_KEY_CODE)
+#undef KESTAV_WINDOWS_KEY_CODE
 
 // Asks the hook thread to confirm that it has handled everything before.
 constexpr UINT kMarkerMessage = WM_APP + 1;

@@ -9,13 +9,13 @@
 #include "TextConversions.h"
 #include "TinyPicture.h"
 #include "WindowsApi.h"
+#include "win32/VirtualKeys.h"
 
 namespace kestav::host {
 
 std::optional<std::uint8_t> ScreenshotTool::hotKey(std::string_view name) {
-  for (const std::uint8_t key :
-       {std::uint8_t{VK_F12}, std::uint8_t{VK_F9}, std::uint8_t{VK_SNAPSHOT}}) {
-    if (keyName(key) == name) return key;
+  for (const win32::VirtualKey& key : win32::kVirtualKeys) {
+    if (key.name == name) return key.code;
   }
   return std::nullopt;
 }

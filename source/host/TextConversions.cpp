@@ -10,6 +10,7 @@
 
 #include "WindowsApi.h"
 #include "pluginsdk/ConsoleNumber.h"
+#include "win32/VirtualKeys.h"
 
 namespace kestav::host {
 namespace {
@@ -121,27 +122,10 @@ std::string_view unquoted(std::string_view text) {
 std::string quoted(std::string_view text) { return "'" + escaped(text) + "'"; }
 
 std::string_view keyName(std::uint8_t virtualKey) {
-  switch (virtualKey) {
-    case VK_MENU:
-      return "Alt";
-    case VK_SNAPSHOT:
-      return "PrintScreen";
-    case VK_LWIN:
-      return "LWin";
-    case VK_F9:
-      return "F9";
-    case VK_F12:
-      return "F12";
-    case 0xFF:  // what VkKeyScanW gives for a character with no key
-      return "(no key)";
-    default:
-      break;
-  }
-  if (virtualKey >= 'A' && virtualKey <= 'Z') {
-    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    return kLetters.substr(virtualKey - 'A', 1);
-  }
-  return {};
+  // What VkKeyScanW gives for a character with no key.
+  if (virtualKey == 0xFF) return "(no key)";
+  const char* name = win32::virtualKeyName(virtualKey);
+  return name == nullptr ? std::string_view() : std::string_view(name);
 }
 
 }  // namespace kestav::host

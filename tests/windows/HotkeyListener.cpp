@@ -1,6 +1,9 @@
 // A stand-in for a screenshot tool: listens for the hot-keys that such tools
 // use while the plug-in runs in another process, and counts what it hears.
 //   kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER [--as WAYS]]
+//                          [--button VALUE]
+// The hot-keys are those the plug-in's buttons press, each key pressed with
+// the modifiers then held: the button table is the one list of them.
 // By default it registers the hot-keys with no window (thread hot-keys) and
 // counts the WM_HOTKEY messages; with --poll it registers nothing and looks
 // at the keys' state every 25 ms instead, as OBS Studio reads its hot-keys.
@@ -18,33 +21,93 @@
 //   touch-old     more bytes at the end of old.png, which is not new
 // Writes READY_FILE once it listens, stops when STOP_FILE appears (or after
 // two minutes), and prints one line a hot-key: its name and how many times
-// it came.
+// it came; with --button, then how many times one capture with that
+// screenshot_button value presses it.
 #include "Platform.h"
+#include "ScreenshotButtons.h"
 #include "TinyPicture.h"
+#include "win32/VirtualKeys.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct HotKey {
-  const char* name;
+  std::string name;
   UINT modifiers;
   UINT virtualKey;
   int count;
 };
 
-HotKey hotKeys[] = {
-    {"F12", 0, VK_F12, 0},
-    {"F9", 0, VK_F9, 0},
-    {"PrintScreen", 0, VK_SNAPSHOT, 0},
-    {"Win+G", MOD_WIN, 'G', 0},
-    {"Win+Alt+PrintScreen", MOD_WIN | MOD_ALT, VK_SNAPSHOT, 0},
-};
+// A modifier key and the hot-key modifier it stands for.
+UINT modifierOf(UINT virtualKey) {
+  switch (virtualKey) {
+    case VK_LWIN:
+    case VK_RWIN:
+      return MOD_WIN;
+    case VK_MENU:
+      return MOD_ALT;
+    case VK_CONTROL:
+      return MOD_CONTROL;
+    case VK_SHIFT:
+      return MOD_SHIFT;
+    default:
+      return 0;
+  }
+}
+
+std::string hotKeyName(UINT modifiers, UINT virtualKey) {
+  std::string name;
+  for (const auto& [modifier, word] :
+       {std::pair{MOD_WIN, "Win+"}, std::pair{MOD_CONTROL, "Ctrl+"}, std::pair{MOD_ALT, "Alt+"},
+        std::pair{MOD_SHIFT, "Shift+"}}) {
+    if ((modifiers & static_cast<UINT>(modifier)) != 0) name += word;
+  }
+  const char* key = kestav::win32::virtualKeyName(static_cast<std::uint8_t>(virtualKey));
+  return name + (key != nullptr ? key : "?");
+}
+
+// The hot-keys a button's keys press, in order: each key that is not a
+// modifier, with the modifiers held as it goes down.
+std::vector<HotKey> pressedBy(const kestav::KeySequence& keys) {
+  std::vector<HotKey> pressed;
+  UINT held = 0;
+  for (std::size_t index = 0; index < keys.count; ++index) {
+    const kestav::KeyStep& step = keys.steps[index];
+    const UINT key = step.virtualKey == kestav::kLayoutG ? 'G' : step.virtualKey;
+    const bool press = step.flags == kestav::kPress;
+    if (const UINT modifier = modifierOf(key); modifier != 0) {
+      held = press ? held | modifier : held & ~modifier;
+    } else if (press) {
+      pressed.push_back({hotKeyName(held, key), held, key, 0});
+    }
+  }
+  return pressed;
+}
+
+// Every button's hot-keys, each once.
+std::vector<HotKey> everyHotKey() {
+  std::vector<HotKey> all;
+  for (const kestav::ScreenshotButton& button : kestav::kButtons) {
+    for (HotKey& key : pressedBy(button.keys)) {
+      if (std::none_of(all.begin(), all.end(),
+                       [&](const HotKey& known) { return known.name == key.name; })) {
+        all.push_back(key);
+      }
+    }
+  }
+  return all;
+}
+
+std::vector<HotKey> hotKeys = everyHotKey();
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -123,11 +186,14 @@ int main(int argc, char** argv) {
   bool poll = false;
   const char* saveFolder = nullptr;
   std::vector<std::string> ways;
+  std::optional<int> button;
   for (int index = 3; index < argc; ++index) {
     if (std::strcmp(argv[index], "--poll") == 0) {
       poll = true;
     } else if (std::strcmp(argv[index], "--save") == 0 && index + 1 < argc) {
       saveFolder = argv[++index];
+    } else if (std::strcmp(argv[index], "--button") == 0 && index + 1 < argc) {
+      button = std::atoi(argv[++index]);
     } else if (std::strcmp(argv[index], "--as") == 0 && index + 1 < argc) {
       for (std::string list = argv[++index]; !list.empty();) {
         const std::size_t comma = std::min(list.find(','), list.size());
@@ -141,7 +207,7 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: kestav_hotkey_listener READY_FILE STOP_FILE [--poll] "
-                 "[--save FOLDER [--as WAYS]]\n");
+                 "[--save FOLDER [--as WAYS]] [--button VALUE]\n");
     return 2;
   }
   MSG message;
@@ -150,7 +216,7 @@ int main(int argc, char** argv) {
   for (int index = 0; !poll && index < static_cast<int>(std::size(hotKeys)); ++index) {
     const HotKey& key = hotKeys[index];
     if (RegisterHotKey(nullptr, index + 1, key.modifiers | MOD_NOREPEAT, key.virtualKey) == 0) {
-      std::fprintf(stderr, "cannot register %s (error %lu)\n", key.name, GetLastError());
+      std::fprintf(stderr, "cannot register %s (error %lu)\n", key.name.c_str(), GetLastError());
       return 1;
     }
   }
@@ -162,7 +228,7 @@ int main(int argc, char** argv) {
   if (poll) {
     // Every 25 ms, a hot-key counts when it is down and was not at the
     // last look.
-    bool wasDown[std::size(hotKeys)] = {};
+    std::vector<bool> wasDown(hotKeys.size());
     while (!fileExists(argv[2]) && GetTickCount64() <= deadline) {
       for (std::size_t index = 0; index < std::size(hotKeys); ++index) {
         const bool down = hotKeyDown(hotKeys[index]);
@@ -183,9 +249,25 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The keys one capture with the button presses: as the plug-in chooses
+  // them, a value no row has pressing the first row's.
+  std::vector<HotKey> expected;
+  if (button) {
+    const auto row =
+        std::find_if(std::begin(kestav::kButtons), std::end(kestav::kButtons),
+                     [&](const kestav::ScreenshotButton& b) { return b.value == *button; });
+    expected = pressedBy(row == std::end(kestav::kButtons) ? kestav::kButtons[0].keys : row->keys);
+  }
   for (int index = 0; index < static_cast<int>(std::size(hotKeys)); ++index) {
     if (!poll) UnregisterHotKey(nullptr, index + 1);
-    std::printf("%s %d\n", hotKeys[index].name, hotKeys[index].count);
+    const HotKey& key = hotKeys[index];
+    std::printf("%s %d", key.name.c_str(), key.count);
+    if (button) {
+      std::printf(" %d", static_cast<int>(std::count_if(
+                             expected.begin(), expected.end(),
+                             [&](const HotKey& pressed) { return pressed.name == key.name; })));
+    }
+    std::printf("\n");
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "win32/Export.h"
+#include "win32/VirtualKeys.h"
 
 using BYTE = std::uint8_t;
 using DWORD = std::uint32_t;
@@ -21,11 +22,10 @@ using errno_t = int;
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
 
-#define VK_MENU 0x12
-#define VK_SNAPSHOT 0x2C
-#define VK_LWIN 0x5B
-#define VK_F9 0x78
-#define VK_F12 0x7B
+// Windows' virtual keys, from the one list of them.
+#define WIN32_STANDIN_VIRTUAL_KEY(constant, code, name) inline constexpr int constant = code;
+KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
+#undef WIN32_STANDIN_VIRTUAL_KEY
 
 #define FALSE 0
 #define TRUE 1
