@@ -59,7 +59,10 @@ refused("a line end in a description" "How long to wait before taking screenshot
   "How long to wait\\nbefore" "variable 1's description holds a control character")
 refused("a test default past its longest" "\"default\": 3," "\"default\": 99,"
   "default wait 99 is longer than")
-refused("no modes" "\"modes\": \\[[^]]*\\]" "\"modes\": []" "modes has no entry" REGEX)
+refused("no modes" "\"modes\": \\[.*\\],([ \n]*)\"buttons\"" "\"modes\": [],\\1\"buttons\""
+  "modes has no entry" REGEX)
+refused("a mode on no weekday" "\"days\": [\"Friday\"]" "\"days\": [\"Freitag\"]"
+  "modes 2's day \"Freitag\" is not a weekday")
 refused("a default past its max" "\"default\": \"15\"" "\"default\": \"61\""
   "screenshot_delay's default \"61\" is not a whole number from 0 to 60")
 refused("a max from no table" "\"maxFrom\": \"modes\"" "\"maxFrom\": \"keys\""

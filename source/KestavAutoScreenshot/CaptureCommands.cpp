@@ -147,9 +147,8 @@ void KestavAutoScreenshot::onNextCommand(
   if (capturingHours == hoursSeen && hoursSeen > 0) {
     cvarManager->log("Every match end is captured (" + setting + ")");
   } else if (!window && neverCaptures(mode)) {
-    cvarManager->log("No match end is captured: " + setting +
-                     " captures none (1 captures every match end, 4 Fridays, any other value up "
-                     "to 3 Tuesdays and Thursdays, in the capture hour)");
+    cvarManager->log("No match end is captured: " + setting + " captures none (" +
+                     kestav::kCaptureModesInWords + ", in the capture hour)");
   } else if (!window) {
     cvarManager->log(
         "No capture window before 3000-12-31 23:59 UTC, the end of the calendar the "

@@ -17,20 +17,29 @@ constexpr bool insideCaptureWindow(int hour, int seasonOffset) noexcept {
   return hour == (seasonOffset == 0 ? kSummerCaptureHour : kWinterCaptureHour);
 }
 
-// The capture decision. `mode` is compared as the float it is: 1 captures
-// always; anything up to 3 (0, 2, 3, fractions, negatives) on Tuesdays and
-// Thursdays in the window; 4 on Fridays in the window; anything else, and a
-// value that is not a number, never. `weekday` counts from 0 for Sunday.
-constexpr bool capturesAt(float mode, int weekday, int hour, int seasonOffset) noexcept {
-  constexpr int kTuesday = 2;
-  constexpr int kThursday = 4;
-  constexpr int kFriday = 5;
-  if (mode == 1.0F) return true;
-  if (mode <= 3.0F) {
-    return (weekday == kTuesday || weekday == kThursday) && insideCaptureWindow(hour, seasonOffset);
+// The row of the capture modes that `mode` picks, compared as the float it
+// is: the row of that value, else the first row that covers every value up
+// to a bound at or above it; null for any other value, and for a value that
+// is not a number.
+constexpr const CaptureMode* captureModeFor(float mode) noexcept {
+  for (const CaptureMode& row : kCaptureModes) {
+    if (mode == row.value) return &row;
   }
-  if (mode == 4.0F) return weekday == kFriday && insideCaptureWindow(hour, seasonOffset);
-  return false;
+  for (const CaptureMode& row : kCaptureModes) {
+    if (row.coversBelow && mode <= row.upTo) return &row;
+  }
+  return nullptr;
+}
+
+// The capture decision: 1 captures always; anything up to 3 (0, 2, 3,
+// fractions, negatives) on Tuesdays and Thursdays in the window; 4 on
+// Fridays in the window; anything else never, as the modes' table has it.
+// `weekday` counts from 0 for Sunday.
+constexpr bool capturesAt(float mode, int weekday, int hour, int seasonOffset) noexcept {
+  const CaptureMode* row = captureModeFor(mode);
+  if (row == nullptr || weekday < 0 || weekday > 6) return false;
+  if (!row->anyHour && !insideCaptureWindow(hour, seasonOffset)) return false;
+  return (row->weekdays & (1U << static_cast<unsigned>(weekday))) != 0;
 }
 
 // Whether a match that ends at `instant` (seconds since 1970, UTC) is
