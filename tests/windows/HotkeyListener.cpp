@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
   // The thread's message queue, before anything can be posted to it.
   PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
   for (int index = 0; !poll && index < static_cast<int>(std::size(hotKeys)); ++index) {
-    const HotKey& key = hotKeys[index];
+    const HotKey& key = hotKeys[static_cast<std::size_t>(index)];
     if (RegisterHotKey(nullptr, index + 1, key.modifiers | MOD_NOREPEAT, key.virtualKey) == 0) {
       std::fprintf(stderr, "cannot register %s (error %lu)\n", key.name.c_str(), GetLastError());
       return 1;
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
   }
   for (int index = 0; index < static_cast<int>(std::size(hotKeys)); ++index) {
     if (!poll) UnregisterHotKey(nullptr, index + 1);
-    const HotKey& key = hotKeys[index];
+    const HotKey& key = hotKeys[static_cast<std::size_t>(index)];
     std::printf("%s %d", key.name.c_str(), key.count);
     if (button) {
       std::printf(" %d", static_cast<int>(std::count_if(
