@@ -61,7 +61,17 @@ fi
 # A server, and Wine's own background processes, that outlive this run and
 # were started with no hold on our output: started by the program itself,
 # they keep the caller's pipes open for their lingering seconds, and starting
-# them costs about a second each run.
-"$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
-"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+# them costs about a second each run. A server that was winding down as we
+# came can take the first process with it: then wait until it is gone and
+# start anew. Only once a process has run does the program start, and it
+# runs once: its failure is its own.
+for attempt in 1 2 3; do
+  "$wineserver" -p30 </dev/null >/dev/null 2>&1 || true
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 && break
+  if ((attempt == 3)); then
+    echo "wine-run.sh: Wine cannot start a process in $WINEPREFIX" >&2
+    exit 2
+  fi
+  "$wineserver" -w 2>/dev/null || true
+done
 exec "$wine" cmd /c "$command_line"
