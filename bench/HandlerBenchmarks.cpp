@@ -197,13 +197,13 @@ BENCHMARK(loadAndOnLoad);
 // real module.
 void captureCalendarYear(benchmark::State& state) {
   for (auto _ : state) {
-    kestav::host::CaptureCalendar calendar;
-    if (!kestav::host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC", calendar)
-             .ok()) {
+    const kestav::host::ResultOf<kestav::host::CaptureCalendar> calendar =
+        kestav::host::computeCaptureCalendar(KESTAV_MODULE_PATH, 2027, 2.0F, "UTC");
+    if (!calendar.ok()) {
       state.SkipWithError("the calendar could not be computed");
       break;
     }
-    benchmark::DoNotOptimize(calendar.days.data());
+    benchmark::DoNotOptimize(calendar.value().days.data());
   }
 }
 BENCHMARK(captureCalendarYear)->Unit(benchmark::kMillisecond);

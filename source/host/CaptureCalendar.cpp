@@ -39,10 +39,9 @@ class SilentObserver final : public HarnessObserver {
 };
 
 // The day of a minute of the season rule.
-Result dayOf(const kestav::CalendarMinute& minute, sys_days& date) {
+ResultOf<sys_days> dayOf(const kestav::CalendarMinute& minute) {
   if (!minute.known) return Result::failed("the season rule has no date for this year");
-  date = sys_days{std::chrono::year{minute.year} / minute.month / minute.day};
-  return {};
+  return sys_days{std::chrono::year{minute.year} / minute.month / minute.day};
 }
 
 std::int64_t epochSeconds(sys_days day, int hour, int minute = 0) {
@@ -92,8 +91,8 @@ std::vector<sys_days> daylightSavingChanges(int year) {
 
 }  // namespace
 
-Result computeCaptureCalendar(const std::filesystem::path& module, int year, float mode,
-                              const std::string& zone, CaptureCalendar& calendar) {
+ResultOf<CaptureCalendar> computeCaptureCalendar(const std::filesystem::path& module, int year,
+                                                 float mode, const std::string& zone) {
   if (!hasVirtualClock()) {
     return Result::failed("the calendar needs the virtual clock, which this host does not have");
   }
@@ -107,7 +106,7 @@ Result computeCaptureCalendar(const std::filesystem::path& module, int year, flo
   }
   if (Result loaded = harness.load(); !loaded.ok()) return loaded;
 
-  calendar = CaptureCalendar{};
+  CaptureCalendar calendar;
   calendar.year = year;
   calendar.zone = zone;
   calendar.pluginName = harness.plugin()->texts().pluginName;
@@ -131,9 +130,11 @@ Result computeCaptureCalendar(const std::filesystem::path& module, int year, flo
   // by a day.
   const kestav::SeasonInstants season =
       kestav::seasonInstantsAt(epochSeconds(first, kestav::kSummerCaptureHour, 30));
-  for (Result read : {dayOf(season.march, calendar.marchAnchor),
-                      dayOf(season.november, calendar.novemberAnchor)}) {
-    if (!read.ok()) return read;
+  for (const auto& [minute, anchor] : {std::pair{&season.march, &calendar.marchAnchor},
+                                       std::pair{&season.november, &calendar.novemberAnchor}}) {
+    ResultOf<sys_days> read = dayOf(*minute);
+    if (!read.ok()) return read.result();
+    *anchor = std::move(read).value();
   }
   if (Result unloaded = harness.unload(); !unloaded.ok()) return unloaded;
   if (calendar.days.size() == events) {
@@ -154,7 +155,7 @@ Result computeCaptureCalendar(const std::filesystem::path& module, int year, flo
     capture.seasonDisagrees =
         calendar.zoneHasDaylightSaving && pluginSummer != (localStart.tm_isdst > 0);
   }
-  return {};
+  return calendar;
 }
 
 void printCaptureCalendar(const CaptureCalendar& calendar, std::ostream& out) {

@@ -44,10 +44,10 @@ struct CaptureCalendar {
 // runtime's local-time normalisation follows it, as on a machine in that
 // zone, and the local windows are in it; the process's own zone is the same
 // afterwards. Fails when the module cannot be loaded, the zone is unknown
-// or the host has no virtual clock; `calendar` is then not to be read.
-[[nodiscard]] Result computeCaptureCalendar(const std::filesystem::path& module, int year,
-                                            float mode, const std::string& zone,
-                                            CaptureCalendar& calendar);
+// or the host has no virtual clock.
+[[nodiscard]] ResultOf<CaptureCalendar> computeCaptureCalendar(const std::filesystem::path& module,
+                                                               int year, float mode,
+                                                               const std::string& zone);
 
 // The listing: one line a capture day with its UTC window and the same window
 // in the local zone, marked where the plug-in's season and the zone's

@@ -79,12 +79,12 @@ std::string commandLineUsage() {
   return usage;
 }
 
-Result readCalendarRequest(const std::vector<std::string>& arguments, CalendarRequest& request) {
-  request = CalendarRequest{};
+ResultOf<CalendarRequest> readCalendarRequest(const std::vector<std::string>& arguments) {
+  CalendarRequest request;
   if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
     if (arguments.size() > 1) return Result::failed(arguments[0] + " takes no other arguments");
     request.help = true;
-    return {};
+    return request;
   }
   std::optional<int> year;
   std::optional<float> mode;
@@ -140,7 +140,7 @@ Result readCalendarRequest(const std::vector<std::string>& arguments, CalendarRe
   request.mode = mode.value_or(2.0F);
   request.zone = zone.value_or("");
   request.svgPath = svgPath;
-  return {};
+  return request;
 }
 
 Result runCalendar(const CalendarRequest& request, const std::filesystem::path& module,
@@ -165,12 +165,10 @@ Result runCalendar(const CalendarRequest& request, const std::filesystem::path& 
           " is where the listing goes (standard output): name another file for the picture");
     }
   }
-  CaptureCalendar calendar;
-  if (Result computed =
-          computeCaptureCalendar(module, request.year, request.mode, request.zone, calendar);
-      !computed.ok()) {
-    return computed;
-  }
+  const ResultOf<CaptureCalendar> computed =
+      computeCaptureCalendar(module, request.year, request.mode, request.zone);
+  if (!computed.ok()) return computed.result();
+  const CaptureCalendar& calendar = computed.value();
   printCaptureCalendar(calendar, out);
   if (!request.svgPath) return {};
   const OpenedText opened = openForWriting(*request.svgPath, "picture");
@@ -187,12 +185,12 @@ Result runCalendar(const CalendarRequest& request, const std::filesystem::path& 
 
 int runCalendarCommand(const std::vector<std::string>& arguments,
                        const std::filesystem::path& module, std::ostream& out, std::ostream& err) {
-  CalendarRequest request;
-  if (Result read = readCalendarRequest(arguments, request); !read.ok()) {
+  const ResultOf<CalendarRequest> read = readCalendarRequest(arguments);
+  if (!read.ok()) {
     err << "kestav-host calendar: error: " << read.reason() << '\n' << calendarUsage();
     return 2;
   }
-  if (Result done = runCalendar(request, module, out); !done.ok()) {
+  if (Result done = runCalendar(read.value(), module, out); !done.ok()) {
     err << "kestav-host calendar: error: " << done.reason() << '\n';
     return 1;
   }

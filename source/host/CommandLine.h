@@ -26,8 +26,8 @@ struct CalendarRequest {
 };
 
 // Reads the calendar's arguments; fails with the mistake in them.
-[[nodiscard]] Result readCalendarRequest(const std::vector<std::string>& arguments,
-                                         CalendarRequest& request);
+[[nodiscard]] ResultOf<CalendarRequest> readCalendarRequest(
+    const std::vector<std::string>& arguments);
 // Writes the help, or the listing to `out` and the picture to its file;
 // fails with why not.
 [[nodiscard]] Result runCalendar(const CalendarRequest& request,

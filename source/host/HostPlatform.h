@@ -79,6 +79,8 @@ std::optional<std::filesystem::path> newPrivateFolder();
 // Makes reads of `file` return its bytes as they are: no line-end rewriting,
 // no end of input at a Ctrl-Z byte.
 void readBytesAsTheyAre(std::FILE* file);
+// Whether `file` is a terminal, where a person types (and sees a prompt).
+bool isTerminal(std::FILE* file);
 
 // The local time (in the zone the process follows) at `epochSeconds`.
 std::tm localTime(std::int64_t epochSeconds);

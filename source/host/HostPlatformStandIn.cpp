@@ -166,6 +166,8 @@ std::optional<std::filesystem::path> newPrivateFolder() {
 // POSIX reads bytes as they are already.
 void readBytesAsTheyAre(std::FILE* /*file*/) {}
 
+bool isTerminal(std::FILE* file) { return isatty(fileno(file)) != 0; }
+
 std::tm localTime(std::int64_t epochSeconds) {
   const auto instant = static_cast<std::time_t>(epochSeconds);
   std::tm local{};

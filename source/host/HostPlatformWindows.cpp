@@ -274,6 +274,8 @@ std::optional<std::filesystem::path> newPrivateFolder() {
 
 void readBytesAsTheyAre(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }
 
+bool isTerminal(std::FILE* file) { return _isatty(_fileno(file)) != 0; }
+
 std::tm localTime(std::int64_t epochSeconds) {
   const auto instant = static_cast<std::time_t>(epochSeconds);
   std::tm local{};

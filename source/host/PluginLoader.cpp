@@ -127,8 +127,7 @@ Result PluginModule::checkRecord() {
   return {};
 }
 
-Result PluginModule::getPlugin(PluginHandle*& handle) const {
-  handle = nullptr;
+ResultOf<PluginHandle*> PluginModule::getPlugin() const {
   std::uintptr_t address = 0;
   if (std::optional<std::string> fault =
           pluginFault("getPlugin", [&] { address = getPlugin_(); })) {
@@ -140,8 +139,7 @@ Result PluginModule::getPlugin(PluginHandle*& handle) const {
   if (given != nullptr && !library_.contains(given, sizeof(PluginHandle))) {
     return Result::failed(name_ + ": getPlugin returned an address outside the module");
   }
-  handle = given;
-  return {};
+  return given;
 }
 
 void PluginModule::deleteMe() const { deleteMe_(); }
@@ -163,16 +161,16 @@ Result LoadedPlugin::load(const std::filesystem::path& path, LoadFrom from) {
   if (plugin_) return Result::failed("a plug-in is loaded here already");
   threadsBefore_ = runningThreads();
   if (Result opened = module_.load(path, from); !opened.ok()) return opened;
-  PluginHandle* handle = nullptr;
-  Result created = module_.getPlugin(handle);
-  if (created.ok() && (handle == nullptr || !*handle)) {
+  const ResultOf<PluginHandle*> got = module_.getPlugin();
+  Result created = got.result();
+  if (created.ok() && (got.value() == nullptr || !*got.value())) {
     created = Result::failed(module_.name() + " created no plug-in object");
   }
   if (!created.ok()) {
     module_.close();
     return created;
   }
-  plugin_ = *handle;
+  plugin_ = *got.value();
   id_ = session_.newPluginId();
   plugin_->cvarManager = session_.makeCvarManager(id_);
   plugin_->gameWrapper = session_.makeGameWrapper(id_);

@@ -53,10 +53,10 @@ class PluginModule {
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   // The file the system loaded: the private copy (gone once closed).
   [[nodiscard]] const std::filesystem::path& loadedFrom() const noexcept { return copy_.path(); }
-  // The module's own shared handle, through getPlugin, into `handle`;
-  // borrowed until unload. Why not when getPlugin throws or returns an
-  // address outside the module.
-  [[nodiscard]] Result getPlugin(PluginHandle*& handle) const;
+  // The module's own shared handle, through getPlugin (null when it gives
+  // none), borrowed until unload; why not when getPlugin throws or returns
+  // an address outside the module.
+  [[nodiscard]] ResultOf<PluginHandle*> getPlugin() const;
   void deleteMe() const;
   [[nodiscard]] void* symbol(const char* name) const noexcept { return library_.symbol(name); }
   // Whether `address` lies in the module's image.

@@ -1,10 +1,13 @@
 // The outcome of a host operation that can fail: done, or the reason it was
-// not, in words for the user. A caller cannot drop one unread.
+// not, in words for the user; with ResultOf, the value it gives. A caller
+// cannot drop one unread.
 #pragma once
 
+#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace kestav::host {
 
@@ -28,6 +31,36 @@ class [[nodiscard]] Result {
 
  private:
   std::optional<std::string> reason_;
+};
+
+// The outcome of an operation that gives a value: the value, or the reason
+// there is none. Made from a value, or from a Result that failed.
+template <typename T>
+class [[nodiscard]] ResultOf {
+ public:
+  // NOLINTNEXTLINE(google-explicit-constructor): a value is a success.
+  ResultOf(T value) : outcome_(std::move(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): a failure passes on as is.
+  ResultOf(Result failure) : outcome_(std::move(failure)) { assert(!failed().ok()); }
+
+  [[nodiscard]] bool ok() const noexcept { return std::holds_alternative<T>(outcome_); }
+  // Why there is no value; empty when there is one.
+  [[nodiscard]] const std::string& reason() const noexcept { return failed().reason(); }
+  // The failure as a Result, to pass on; a Result that is done when there is
+  // a value.
+  [[nodiscard]] Result result() const { return ok() ? Result() : failed(); }
+  // The value; only when ok().
+  [[nodiscard]] const T& value() const& { return std::get<T>(outcome_); }
+  [[nodiscard]] T&& value() && { return std::get<T>(std::move(outcome_)); }
+
+ private:
+  [[nodiscard]] const Result& failed() const noexcept {
+    static const Result kDone;
+    const Result* failure = std::get_if<Result>(&outcome_);
+    return failure != nullptr ? *failure : kDone;
+  }
+
+  std::variant<T, Result> outcome_;
 };
 
 }  // namespace kestav::host

@@ -1,5 +1,4 @@
 // kestav-host: loads the plug-in module and drives it like a game console.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +87,7 @@ int runArguments(kestav::host::Console& console, const std::vector<std::string>&
       ok = console.execute(arguments[++index], "-c", ++commandNumber) && ok;
     } else if (argument == "-") {
       kestav::host::FileLines lines(stdin);
-      ok = console.run(lines, "<stdin>", isatty(STDIN_FILENO) != 0) && ok;
+      ok = console.run(lines, "<stdin>", kestav::host::isTerminal(stdin)) && ok;
     } else {
       ok = runScript(console, argument) && ok;
     }

@@ -21,10 +21,12 @@ using host::PluginModule;
 // The module's handle, through getPlugin; null, and a failure, when it
 // gives none.
 PluginHandle* handleOf(const PluginModule& module) {
-  PluginHandle* handle = nullptr;
-  const host::Result got = module.getPlugin(handle);
-  if (!got.ok()) ADD_FAILURE() << got.reason();
-  return handle;
+  const host::ResultOf<PluginHandle*> got = module.getPlugin();
+  if (!got.ok()) {
+    ADD_FAILURE() << got.reason();
+    return nullptr;
+  }
+  return got.value();
 }
 
 template <typename T>

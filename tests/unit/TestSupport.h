@@ -27,10 +27,13 @@ namespace kestav::test {
 // failure, and an empty calendar, when it cannot be.
 inline host::CaptureCalendar calendarFor(const std::filesystem::path& module, int year, float mode,
                                          const std::string& zone) {
-  host::CaptureCalendar calendar;
-  const host::Result computed = host::computeCaptureCalendar(module, year, mode, zone, calendar);
-  if (!computed.ok()) ADD_FAILURE() << computed.reason();
-  return calendar;
+  host::ResultOf<host::CaptureCalendar> computed =
+      host::computeCaptureCalendar(module, year, mode, zone);
+  if (!computed.ok()) {
+    ADD_FAILURE() << computed.reason();
+    return {};
+  }
+  return std::move(computed).value();
 }
 
 // Milliseconds since 1970 of a UTC instant, computed with <chrono>.
