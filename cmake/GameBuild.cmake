@@ -19,6 +19,7 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/PlatformSdk.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/MsvcOptions.cmake)
 function(kestav_game_sdk folder)
   file(TO_CMAKE_PATH "${folder}" sdk)
   kestav_platform_sdk_problem("${sdk}" problem)
@@ -59,13 +60,10 @@ function(kestav_add_game_module)
   else()
     target_link_libraries(KestavAutoScreenshot PRIVATE user32)
   endif()
-  # A std::mutex that works with every 14.x msvcp140.dll players may have,
-  # not only 14.40 and later.
-  target_compile_definitions(KestavAutoScreenshot PRIVATE _DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
-  target_compile_options(KestavAutoScreenshot PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:/W4>     # the high warning level
-    $<$<COMPILE_LANGUAGE:CXX>:/utf-8>  # sources and texts are UTF-8
-    $<$<COMPILE_LANGUAGE:CXX>:/EHsc>)  # standard C++ exceptions
+  target_compile_definitions(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_DEFINITIONS})
+  foreach(option IN LISTS KESTAV_MSVC_WARNING_LEVEL KESTAV_MSVC_CXX_OPTIONS)
+    target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${option}>)
+  endforeach()
   if(KESTAV_WARNINGS_AS_ERRORS)
     target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/WX>)
   endif()

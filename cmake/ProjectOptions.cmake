@@ -2,9 +2,10 @@
 
 add_library(kestav_warnings INTERFACE)
 if(MSVC)
+  include(${CMAKE_CURRENT_LIST_DIR}/MsvcOptions.cmake)
   # clang-cl reads -Wall as every warning there is (-Weverything).
   target_compile_options(kestav_warnings INTERFACE
-    /W4                   # MSVC's high level: the common and less common sets
+    ${KESTAV_MSVC_WARNING_LEVEL}
     -Wshadow              # a local that hides a member or another local
     -Wconversion          # implicit narrowing, float to int above all
     -Wold-style-cast      # casts say which kind they are
@@ -28,7 +29,7 @@ add_library(kestav_options INTERFACE)
 if(TARGET kestav_msvc_runtime)
   # Every program and DLL links the runtime's static part.
   target_link_libraries(kestav_options INTERFACE kestav_msvc_runtime)
-  target_compile_options(kestav_options INTERFACE /utf-8 /EHsc)
+  target_compile_options(kestav_options INTERFACE ${KESTAV_MSVC_CXX_OPTIONS})
 endif()
 if(KESTAV_SANITIZE)
   set(kestav_sanitizers

@@ -52,10 +52,9 @@ include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 # The STL's vectorised algorithms are separately compiled assembly-level
 # code that does not build with clang-cl; the header versions serve.
 add_compile_definitions(_USE_STD_VECTOR_ALGORITHMS=0)
-# These headers are newer than many players' msvcp140.dll: std::mutex's
-# constexpr constructor would crash with one older than 14.40, and this
-# keeps the one that works with every 14.x.
-add_compile_definitions(_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR)
+# These headers are newer than many players' msvcp140.dll.
+include(${CMAKE_CURRENT_LIST_DIR}/../MsvcOptions.cmake)
+add_compile_definitions(${KESTAV_MSVC_DEFINITIONS})
 # No default-library names in the objects: every binary names what it links.
 # No time stamps, and the source folder mapped away, so that two builds of
 # one commit are byte-identical and carry no path of the machine that built

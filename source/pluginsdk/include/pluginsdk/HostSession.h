@@ -100,6 +100,8 @@ class HostObserver {
   virtual void clockMoved(std::int64_t /*nowMicros*/) {}
 };
 
+// The session as whoever drives it sees it (the host, tests, fuzzers): its
+// variables, events, clock and commands, and the wrappers it hands a plug-in.
 class PLUGINSDK_API HostSession {
  public:
   HostSession();
@@ -179,7 +181,13 @@ class PLUGINSDK_API HostSession {
   // plug-in loaded again registers them anew, with their defaults.
   Dropped dropPlugin(PluginId owner);
 
-  // Called by the wrappers.
+ private:
+  // The session's other face: what a plug-in's calls through the wrappers
+  // it was handed do. Only those wrappers reach it; whoever drives the
+  // session uses the face above.
+  friend class ::CVarWrapper;
+  friend class ::CVarManagerWrapper;
+  friend class ::GameWrapper;
   CVarWrapper registerVariable(PluginId owner, ConsoleVariable variable);
   CVarWrapper accessVariable(PluginId owner, std::string_view name);
   void setVariableFrom(const VariableAccess& access, std::string_view text);
@@ -195,7 +203,6 @@ class PLUGINSDK_API HostSession {
   void registerCommand(ConsoleCommand command);
   bool removeCommand(PluginId owner, std::string_view name);
 
- private:
   // Calls plug-in code, keeping what it throws as a fault that names `what`.
   template <typename Call>
   void guarded(const std::string& what, Call&& call);
