@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "Utf8.h"
 #include "bakkesmod/wrappers/GameWrapper.h"
 #include "bakkesmod/wrappers/cvarmanagerwrapper.h"
 #include "bakkesmod/wrappers/cvarwrapper.h"
 #include "pluginsdk/HostSession.h"
+#include "win32/Utf8.h"
 
 CVarWrapper::~CVarWrapper() = default;
 
@@ -71,7 +71,7 @@ void CVarManagerWrapper::log(std::string text) {  // NOLINT(performance-unnecess
 }
 
 void CVarManagerWrapper::log(std::wstring text) {  // NOLINT(performance-unnecessary-value-param)
-  session_->log(owner_, kestav::sdk::toUtf8(text));
+  session_->log(owner_, kestav::win32::toUtf8(text));
 }
 
 void CVarManagerWrapper::registerNotifier(std::string cvar,

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "win32/Utf8.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -27,35 +28,12 @@ thread_local DWORD lastError = 0;
 // A request's status while it runs, as Windows writes it.
 constexpr ULONG_PTR kStatusPending = 0x103;
 
-std::uint32_t codeOf(WCHAR unit) {
-  return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<WCHAR>>(unit));
-}
-
-void appendUtf8(std::string& text, std::uint32_t point) {
-  if (point < 0x80) {
-    text.push_back(static_cast<char>(point));
-  } else if (point < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (point >> 6)));
-    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else if (point < 0x10000) {
-    text.push_back(static_cast<char>(0xE0 | (point >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xF0 | (point >> 18)));
-    text.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  }
-}
-
 // The machine's name for a wide name: UTF-8, as Linux file names are, with
 // Windows' backslashes as the machine's separators.
 std::string machineName(const WCHAR* name) {
-  std::string text;
-  for (; *name != 0; ++name) {
-    const std::uint32_t point = codeOf(*name);
-    appendUtf8(text, point == '\\' ? '/' : point);
+  std::string text = kestav::win32::toUtf8(name);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
   }
   return text;
 }
