@@ -269,8 +269,6 @@ function(kestav_make_plugin_headers folder)
     else()
       # The largest value may follow from a table's rows instead: a new row
       # then widens the range with no other edit.
-      string(JSON max_from ERROR_VARIABLE no_max_from GET "${kestav_plugin_json}" variables
-             ${index} maxFrom)
       if(no_max_from)
         kestav_check_whole("${name}'s max" "${max}" 999999)
       else()
