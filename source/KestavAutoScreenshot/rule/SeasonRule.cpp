@@ -2,7 +2,7 @@
 // the capture hour has moved.
 #include "SeasonRule.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <tuple>
 
 #include "RuntimeTime.h"
@@ -72,10 +72,28 @@ std::int32_t seasonOffsetOf(const SeasonInstants& instants) {
 
 InstantText instantText(const CalendarMinute& minute) {
   InstantText text{};
-  if (minute.known) {
-    std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d %d", minute.year,
-                  minute.month, minute.day, minute.hour, minute.minute, minute.weekday);
-  }
+  if (!minute.known) return text;
+  // Written digit by digit: this runs at every match end.
+  std::size_t at = 0;
+  const auto digits = [&](int value, int width) {
+    for (int place = width - 1; place >= 0; --place) {
+      int divisor = 1;
+      for (int step = 0; step < place; ++step) divisor *= 10;
+      text[at++] = static_cast<char>('0' + (value / divisor) % 10);
+    }
+  };
+  const auto mark = [&](char c) { text[at++] = c; };
+  digits(minute.year, 4);
+  mark('-');
+  digits(minute.month, 2);
+  mark('-');
+  digits(minute.day, 2);
+  mark(' ');
+  digits(minute.hour, 2);
+  mark(':');
+  digits(minute.minute, 2);
+  mark(' ');
+  digits(minute.weekday, 1);
   return text;
 }
 
