@@ -34,22 +34,22 @@ TEST(MisbehavingModule, IsRefusedWithWhatIsWrongAndLeavesNothingBehind) {
     std::string message;
   };
   const Case kCases[] = {
-      // The record's own checks.
-      {"OtherSdkVersion", "was built for SDK version 94, this host speaks 95"},
-      {"MissingText", "has an incomplete 'exports' record: its class name is missing"},
-      {"MissingEntry", "has an incomplete 'exports' record: an entry point is missing"},
-      {"WrongEntry", "has an 'exports' record whose entries are not getPlugin and deleteMe"},
-      {"NoObject", "created no plug-in object"},
-      // Addresses the host must not follow.
-      {"NameOutsideImage", "its plug-in name points outside the module"},
-      {"NameWithoutEnd", "its plug-in name does not end within 256 bytes"},
+    // The record's own checks.
+    {"OtherSdkVersion", "was built for SDK version 94, this host speaks 95"},
+    {"MissingText", "has an incomplete 'exports' record: its class name is missing"},
+    {"MissingEntry", "has an incomplete 'exports' record: an entry point is missing"},
+    {"WrongEntry", "has an 'exports' record whose entries are not getPlugin and deleteMe"},
+    {"NoObject", "created no plug-in object"},
+    // Addresses the host must not follow.
+    {"NameOutsideImage", "its plug-in name points outside the module"},
+    {"NameWithoutEnd", "its plug-in name does not end within 256 bytes"},
 #if defined(_WIN32)
-      {"NameAtImageEnd", "its plug-in name does not end within the module"},
+    {"NameAtImageEnd", "its plug-in name does not end within the module"},
 #endif
-      {"HandleOutsideImage", "getPlugin returned an address outside the module"},
-      // onLoad throws, after setting up a hook, a timeout and a command.
-      {"ThrowsNumberOnLoad", "onLoad failed (unknown exception)"},
-      {"HooksThenThrows", "onLoad failed: the settings file is missing"},
+    {"HandleOutsideImage", "getPlugin returned an address outside the module"},
+    // onLoad throws, after setting up a hook, a timeout and a command.
+    {"ThrowsNumberOnLoad", "onLoad failed (unknown exception)"},
+    {"HooksThenThrows", "onLoad failed: the settings file is missing"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.module);
