@@ -3,8 +3,8 @@
 # the hot-key listener plays a screenshot tool in its own process beside
 # kestav-host, and each test screenshot it hears is saved, or something that
 # is no picture is written, a different way each time. Only a new, finished
-# picture is "saved", under its final name; a polling tool with no hold gets
-# advice that names screenshot_hold, and with the hold its picture is saved.
+# picture is "saved", under its final name; with no hold the advice names
+# screenshot_hold, and a polling tool's picture is saved with the hold.
 #   check-saved-picture.sh EMULATOR HOST LISTENER WORKDIR
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" work="$4"
@@ -42,11 +42,12 @@ run ways "${each[@]}"
 touch stop
 wait "$listener_pid"
 
-# A tool that polls the keyboard: no hold, nothing heard; 100 ms, saved.
+# A tool that polls the keyboard hears keys held 100 ms: saved. (With no
+# hold it almost never hears them, but now and then it does: the advice for
+# hold 0 is checked above, where no picture comes by design.)
 rm -f stop ready
 start_listener "$emulator" "$listener" --poll --save shots
-run polling "realtime on" "autoscreenshot_test 0" "wait 1" "realtime off" "wait 11" \
-  "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 2"
+run polling "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 2"
 touch stop
 wait "$listener_pid"
 
@@ -70,14 +71,13 @@ expect() {
 no_picture="^No new picture in .* 10 s after the keys \\(F12\\)\\."
 expect ways 1 "$no_picture.* Files of other kinds were written there \\(recording\\.mkv\\)"
 expect ways 2 "$no_picture.* Files of other kinds were written there \\(desktop\\.ini\\)"
-expect ways 3 "$no_picture A tool that polls the keyboard[^F]* Is your screenshot tool running"
+expect ways 3 "$no_picture A tool that polls the keyboard, as OBS Studio does, hears the keys only with screenshot_hold 100\\. Is your screenshot tool running"
 expect ways 4 "$no_picture.* Files of other kinds were written there \\(old\\.png\\)"
 expect ways 5 "^Screenshot saved: shot-5\\.png \\(1x1\\)$"
 expect ways 6 "^Screenshot saved: shot-6\\.png \\(1x1\\)$"
 expect ways 7 "^Screenshot saved: Rocket League\\\\shot-7\\.png \\(1x1\\)$"
 [[ "$(answers ways | wc -l)" == 7 ]] || { echo "ways: not one answer a test screenshot"; failed=1; }
-expect polling 1 "$no_picture A tool that polls the keyboard, as OBS Studio does, hears the keys only with screenshot_hold 100\\."
-expect polling 2 "^Screenshot saved: shot-1\\.png \\(1x1\\)$"
+expect polling 1 "^Screenshot saved: shot-1\\.png \\(1x1\\)$"
 
 # The slow picture is answered once it is whole, three seconds after its
 # key, not at the first look half a second after.
