@@ -55,11 +55,7 @@ function(kestav_add_game_module)
   configure_file("${KESTAV_GAME_SDK}/lib/pluginsdk.lib" ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib
                  COPYONLY)
   target_link_libraries(KestavAutoScreenshot PRIVATE ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib)
-  if(TARGET kestav_msvc_runtime)
-    target_link_libraries(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_LIBRARIES}/user32.lib)
-  else()
-    target_link_libraries(KestavAutoScreenshot PRIVATE user32)
-  endif()
+  target_link_libraries(KestavAutoScreenshot PRIVATE user32)
   target_compile_definitions(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_DEFINITIONS})
   foreach(option IN LISTS KESTAV_MSVC_WARNING_LEVEL KESTAV_MSVC_CXX_OPTIONS)
     target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${option}>)
@@ -78,11 +74,10 @@ function(kestav_add_game_module)
   set_target_properties(KestavAutoScreenshot PROPERTIES PDB_NAME KestavAutoScreenshot)
   set_target_properties(KestavAutoScreenshot PROPERTIES
     PREFIX "" CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
-  if(TARGET kestav_msvc_runtime)
-    # clang-cl on Linux: the runtime's static part, and the SDK's includes
-    # read as Windows reads them, whatever their letter case.
-    target_link_libraries(KestavAutoScreenshot PRIVATE kestav_msvc_runtime)
-    include(${PROJECT_SOURCE_DIR}/cmake/msvc/CaseInsensitiveOverlay.cmake)
+  if(MSVC_KIT_DIR)
+    # The clang-cl kit on Linux: the SDK's includes read as Windows reads
+    # them, whatever their letter case.
+    include(${PROJECT_SOURCE_DIR}/cmake/CaseInsensitiveOverlay.cmake)
     set(overlay ${CMAKE_CURRENT_BINARY_DIR}/platform-sdk-overlay.yaml)
     kestav_case_insensitive_overlay("${KESTAV_GAME_SDK}/include" ${overlay})
     # CMake hands the overlay to clang-cl for every compilation in the
@@ -90,10 +85,10 @@ function(kestav_add_game_module)
     set(CMAKE_CLANG_VFS_OVERLAY ${overlay} PARENT_SCOPE)
     # The symbols hold no path of this machine, so the PDB, and the DLL whose
     # build id is the PDB's hash, are the same from any folder: no command
-    # line or working folder in them, the STL's and the SDK's folders under
-    # fixed names, and relative paths made absolute against a fixed folder.
+    # line or working folder in them, the SDK's folder under a fixed name
+    # (the kit maps the STL's), and relative paths made absolute against a
+    # fixed folder.
     foreach(option IN ITEMS -gno-codeview-command-line -fdebug-compilation-dir=.
-                            "-ffile-prefix-map=${KESTAV_MSVC_STL_DIR}=msvc-stl"
                             "-ffile-prefix-map=${KESTAV_GAME_SDK}=platform-sdk")
       target_compile_options(KestavAutoScreenshot PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:/clang:${option}>")
     endforeach()

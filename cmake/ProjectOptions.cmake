@@ -26,9 +26,7 @@ endif()
 # has virtual operations and a destructor that is deliberately not virtual.
 
 add_library(kestav_options INTERFACE)
-if(TARGET kestav_msvc_runtime)
-  # Every program and DLL links the runtime's static part.
-  target_link_libraries(kestav_options INTERFACE kestav_msvc_runtime)
+if(MSVC)
   target_compile_options(kestav_options INTERFACE ${KESTAV_MSVC_CXX_OPTIONS})
 endif()
 if(KESTAV_SANITIZE)

@@ -136,7 +136,7 @@ build="$scratch/build"
 log="$work/build.log"
 stl=()
 [[ -n "${KESTAV_MSVC_STL_SOURCE:-}" ]] && stl=(-DFETCHCONTENT_SOURCE_DIR_MSVC_STL="$KESTAV_MSVC_STL_SOURCE")
-if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/toolchains/clang-cl-x86_64.cmake" \
+if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/clang-cl-kit/clang-cl-x86_64.cmake" \
   -DLLVM_TOOLS_SUFFIX="$suffix" -DCMAKE_BUILD_TYPE=Release -DKESTAV_PLATFORM_SDK_DIR="$scratch/sdk" \
   "${stl[@]}" >"$log" 2>&1; then
   cat -- "$log" >&2
@@ -171,7 +171,7 @@ names() {  # LIBRARY...: every name the import libraries export, one a line
   "llvm-nm$suffix" --format=just-symbols "$@" 2>/dev/null | sed -n 's/^__imp_//p' | sort -u
 }
 # The runtime's and Windows' names are the toolchain's business, not the SDK's.
-names "$build"/msvc-lib/*.lib >"$scratch/runtime-exports.txt"
+names "$build"/msvc-kit/lib/*.lib >"$scratch/runtime-exports.txt"
 "llvm-nm$suffix" --undefined-only --format=just-symbols "${object_files[@]}" |
   sed -n 's/^__imp_//p' | sort -u | comm -23 - "$scratch/runtime-exports.txt" >"$work/module-imports.txt"
 [[ -s "$work/module-imports.txt" ]] || fail "the module's objects call no SDK function: nothing to compare"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in a prefix of the build's own, prepared
-# on first use. Without a display and without Wine's debug chatter.
-#   WINE_RUN_PREFIX      the prefix (default: /tmp/wine-run-$UID)
+# Runs a Windows program under Wine, in a prefix prepared on first use,
+# without a display and without Wine's debug chatter: the clang-cl kit's
+# CMAKE_CROSSCOMPILING_EMULATOR, so `wine-run.sh PROGRAM ARGS...`.
+#   WINE_RUN_PREFIX      the prefix (default: /tmp/wine-run-$UID, one for every
+#                        build of this user)
 #   WINE_RUN_FAKETIME    when set, runs the program with the clock set to this
 #                        UTC instant (faketime), after the prefix's server stops
 #   WINE_RUN_WINE        Wine's 64-bit loader (default: /usr/lib/wine/wine64)
@@ -50,13 +52,31 @@ command_line="$(windows_command "$@")" || exit 2
 export TZ="${TZ:-UTC}"
 
 if [[ -n "${WINE_RUN_FAKETIME:-}" ]]; then
-  # faketime only reaches the clock if it starts the server itself.
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w
-  status=0
-  faketime "$WINE_RUN_FAKETIME UTC" "$wine" cmd /c "$command_line" || status=$?
-  "$wineserver" -w
-  exit "$status"
+  # faketime only reaches the clock if it starts the server itself. Wine so
+  # started now and then runs nothing at all: cmd then never begins, and
+  # nor does the program. cmd first makes a marker file, so a run without it
+  # is told from the program's own failure, and only such a run is made
+  # again, at the same instant. What Wine says on standard error is held
+  # until the run is known to have begun, so that a run made again leaves
+  # nothing of the one before.
+  marker="$(mktemp -u /tmp/wine-run-began.XXXXXXXX)"
+  errors="$(mktemp /tmp/wine-run-errors.XXXXXXXX)"
+  trap 'rm -f -- "$marker" "$errors"' EXIT
+  for attempt in 1 2 3; do
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w
+    status=0
+    faketime "$WINE_RUN_FAKETIME UTC" "$wine" cmd /c "type nul>Z:${marker//\//\\}&& $command_line" \
+      2>"$errors" || status=$?
+    "$wineserver" -w
+    if [[ -e "$marker" ]]; then
+      cat -- "$errors" >&2
+      exit "$status"
+    fi
+  done
+  cat -- "$errors" >&2
+  echo "wine-run.sh: Wine started nothing in $WINEPREFIX under faketime, three times" >&2
+  exit 2
 fi
 # A server, and Wine's own background processes, that outlive this run and
 # were started with no hold on our output: started by the program itself,

@@ -1,0 +1,197 @@
+# The clang-cl kit's part that needs a project: read when project() has
+# enabled its languages (the toolchain file names it as CMAKE_PROJECT_INCLUDE).
+# It brings what Visual Studio would bring to a /MD build: Microsoft's STL
+# (a pinned dependency), import libraries made from Wine's DLLs, and the
+# runtime's static part (runtime/), built here, at configure time, so that
+# every program and DLL links it, and every try-compile too.
+# clang-cl-x86_64.cmake's header says what a project gets.
+include_guard(GLOBAL)
+# A try-compile gets what it needs from the project that runs it.
+get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(in_try_compile)
+  return()
+endif()
+include(FetchContent)
+
+set(MSVC_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(pins ${MSVC_KIT_DIR}/pins.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${pins})
+# NAME OUT: the value that pins.txt gives NAME.
+function(msvc_kit_pin name out)
+  file(STRINGS ${pins} line REGEX "^${name}=")
+  if(NOT line MATCHES "^${name}=([^ ]+)$")
+    message(FATAL_ERROR "${pins} pins no ${name}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+# The commit pins the STL to the compiler: the STL refuses compilers older
+# than it supports, so it moves only with the compiler, and the kit takes
+# the pinned compiler only, so that two builds of one commit are the same.
+msvc_kit_pin(LLVM_VERSION llvm_version)
+msvc_kit_pin(MSVC_STL_COMMIT stl_commit)
+if(NOT CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version} OR
+   CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version}.99)
+  message(FATAL_ERROR
+    "${CMAKE_CXX_COMPILER} is version ${CMAKE_CXX_COMPILER_VERSION}; the clang-cl kit pins LLVM "
+    "${llvm_version} (${pins}): install clang-${llvm_version}, lld-${llvm_version} and "
+    "llvm-${llvm_version}, and set LLVM_TOOLS_SUFFIX=-${llvm_version} where other versions are "
+    "installed too")
+endif()
+
+# --- Microsoft's STL ---------------------------------------------------------
+if(MSVC_KIT_BUILDING_RUNTIME)
+  # The runtime's own build, below, is handed the STL's folder.
+else()
+  # Without a network, name a copy of this commit with
+  # FETCHCONTENT_SOURCE_DIR_MSVC_STL.
+  FetchContent_Declare(msvc_stl
+    GIT_REPOSITORY https://github.com/microsoft/STL.git
+    GIT_TAG ${stl_commit}
+    GIT_SUBMODULES ""
+    # Only the headers and a few sources are used: the STL's own build is not.
+    SOURCE_SUBDIR no-cmake-project-here)
+  # A named copy that is no copy gets words about the variable the user set,
+  # not about FetchContent's.
+  if(FETCHCONTENT_SOURCE_DIR_MSVC_STL AND NOT EXISTS "${FETCHCONTENT_SOURCE_DIR_MSVC_STL}/stl/inc")
+    message(FATAL_ERROR "FETCHCONTENT_SOURCE_DIR_MSVC_STL names ${FETCHCONTENT_SOURCE_DIR_MSVC_STL}, "
+                        "which is no copy of Microsoft's STL (it has no stl/inc): name the folder "
+                        "that holds stl/, LICENSE.txt and NOTICE.txt, or leave it unset to fetch the "
+                        "pinned commit")
+  endif()
+  FetchContent_MakeAvailable(msvc_stl)
+  set(MSVC_KIT_STL_DIR ${msvc_stl_SOURCE_DIR})
+endif()
+file(STRINGS ${MSVC_KIT_STL_DIR}/stl/inc/yvals_core.h stl_version
+     REGEX "^#define _MSVC_STL_VERSION 145$")
+if(NOT stl_version OR NOT EXISTS ${MSVC_KIT_STL_DIR}/LICENSE.txt)
+  message(FATAL_ERROR "${MSVC_KIT_STL_DIR} is not the pinned commit ${stl_commit} of Microsoft's "
+                      "STL (stl/inc with _MSVC_STL_VERSION 145, and its LICENSE.txt)")
+endif()
+
+# --- How everything compiles --------------------------------------------------
+# In the flags, not in directory properties, so that try-compiles get them.
+# The STL's headers, then what the STL needs of the compiler's own runtime
+# headers (vcruntime.h and its kin), which Wine's do not have: both before
+# the toolchain's folders.
+set(compile_flags "-imsvc \"${MSVC_KIT_STL_DIR}/stl/inc\" -imsvc \"${MSVC_KIT_DIR}/include\"")
+# The STL's vectorised algorithms are separately compiled assembly-level
+# code that does not build with clang-cl; the header versions serve.
+string(APPEND compile_flags " -D_USE_STD_VECTOR_ALGORITHMS=0")
+# These headers are newer than many players' msvcp140.dll: newer STL
+# headers give std::mutex a constexpr constructor that crashes with one
+# older than 14.40.
+string(APPEND compile_flags " -D_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR")
+# No default-library names in the objects: the link names what it takes.
+# No time stamps, and the source folder and the STL's mapped to fixed names,
+# so that two builds of one commit are byte-identical and carry no path of
+# the machine that built them.
+string(APPEND compile_flags " /Zl /Brepro \"/clang:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.\""
+                            " \"/clang:-ffile-prefix-map=${MSVC_KIT_STL_DIR}=msvc-stl\"")
+foreach(language IN ITEMS C CXX)
+  set(CMAKE_${language}_FLAGS "${compile_flags} ${CMAKE_${language}_FLAGS}")
+endforeach()
+
+if(MSVC_KIT_BUILDING_RUNTIME)
+  return()
+endif()
+
+# --- Import libraries, from the export tables of Wine's builtin DLLs ---------
+set(MSVC_KIT_LIBRARY_DIR ${CMAKE_BINARY_DIR}/msvc-kit/lib)
+find_program(MSVC_KIT_READOBJ NAMES llvm-readobj${LLVM_TOOLS_SUFFIX} REQUIRED)
+find_program(MSVC_KIT_DLLTOOL NAMES llvm-dlltool${LLVM_TOOLS_SUFFIX} REQUIRED)
+file(MAKE_DIRECTORY ${MSVC_KIT_LIBRARY_DIR})
+
+# LIBRARY DLL [EXCLUDE NAME...]: LIBRARY.lib importing every export of DLL
+# but Wine's own (wine_* and __wine_*), which no Windows has.
+function(msvc_kit_import_library library dll)
+  set(path ${WINE_LIBRARY_DIR}/${dll})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "Wine's ${dll} is missing (Debian: wine64): ${path}")
+  endif()
+  execute_process(COMMAND ${MSVC_KIT_READOBJ} --coff-exports ${path}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${MSVC_KIT_READOBJ} cannot read ${path}")
+  endif()
+  string(REGEX MATCHALL "\n *Name: [^\n]+" names "${listing}")
+  set(definition "LIBRARY ${dll}\nEXPORTS\n")
+  foreach(name IN LISTS names)
+    string(REGEX REPLACE "^\n *Name: " "" name "${name}")
+    if(NOT name IN_LIST ARGN AND NOT name MATCHES "^_*wine_")
+      string(APPEND definition "  ${name}\n")
+    endif()
+  endforeach()
+  file(WRITE ${MSVC_KIT_LIBRARY_DIR}/${library}.def "${definition}")
+  execute_process(COMMAND ${MSVC_KIT_DLLTOOL} -m i386:x86-64 -d ${MSVC_KIT_LIBRARY_DIR}/${library}.def
+                          -D ${dll} -l ${MSVC_KIT_LIBRARY_DIR}/${library}.lib
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${MSVC_KIT_DLLTOOL} could not make ${library}.lib from ${dll}")
+  endif()
+endfunction()
+
+msvc_kit_import_library(vcruntime vcruntime140.dll)
+msvc_kit_import_library(ucrt ucrtbase.dll)
+msvc_kit_import_library(msvcprt msvcp140.dll)
+# Windows' kernel32 has no __chkstk; the runtime's static part brings it.
+msvc_kit_import_library(kernel32 kernel32.dll __chkstk)
+set(MSVC_KIT_IMPORT_LIBRARIES user32 version advapi32 shell32 ole32 gdi32 CACHE STRING
+    "System DLLs to make import libraries for, beside kernel32's and the runtime's")
+foreach(library IN LISTS MSVC_KIT_IMPORT_LIBRARIES)
+  msvc_kit_import_library(${library} ${library}.dll)
+endforeach()
+
+# --- The runtime's static part, built now -------------------------------------
+# A build of its own with this toolchain and these flags, so that it exists
+# before the project's first try-compile; it builds anew when a source of it
+# changes.
+set(runtime_build ${CMAKE_BINARY_DIR}/msvc-kit/runtime)
+file(GLOB runtime_sources CONFIGURE_DEPENDS ${MSVC_KIT_DIR}/runtime/*)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${runtime_sources})
+set(arguments "")
+foreach(variable IN LISTS CMAKE_TRY_COMPILE_PLATFORM_VARIABLES)
+  string(REPLACE ";" "\\;" value "${${variable}}")
+  list(APPEND arguments "-D${variable}=${value}")
+endforeach()
+cmake_host_system_information(RESULT processors QUERY NUMBER_OF_LOGICAL_CORES)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${MSVC_KIT_DIR}/runtime -B ${runtime_build} -G ${CMAKE_GENERATOR}
+          -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+          -DCMAKE_TOOLCHAIN_FILE=${MSVC_KIT_DIR}/clang-cl-x86_64.cmake
+          -DCMAKE_BUILD_TYPE=Release ${arguments}
+          -DMSVC_KIT_BUILDING_RUNTIME=ON -DMSVC_KIT_STL_DIR=${MSVC_KIT_STL_DIR}
+  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+if(status EQUAL 0)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${runtime_build} --parallel ${processors}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "The clang-cl kit's runtime did not build in ${runtime_build}:\n${output}")
+endif()
+set(MSVC_KIT_STARTUP_LIBRARY ${runtime_build}/msvc-kit-startup.lib)
+
+# --- How everything links ----------------------------------------------------
+# What every program and DLL links, and every try-compile (which gets the
+# list passed on): the runtime's static part, and the runtime DLLs' and
+# kernel32's import libraries. Other libraries by name, from the kit's
+# folder: the link has no default libraries.
+set(MSVC_KIT_LINK_LIBRARIES
+  ${MSVC_KIT_STARTUP_LIBRARY}
+  ${runtime_build}/msvc-kit-msvcprt.lib
+  ${MSVC_KIT_LIBRARY_DIR}/vcruntime.lib
+  ${MSVC_KIT_LIBRARY_DIR}/ucrt.lib
+  ${MSVC_KIT_LIBRARY_DIR}/msvcprt.lib
+  ${MSVC_KIT_LIBRARY_DIR}/kernel32.lib)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MSVC_KIT_LINK_LIBRARIES)
+set(libraries "")
+foreach(library IN LISTS MSVC_KIT_LINK_LIBRARIES)
+  string(APPEND libraries " \"${library}\"")
+endforeach()
+foreach(language IN ITEMS C CXX)
+  set(CMAKE_${language}_STANDARD_LIBRARIES "${libraries}")
+endforeach()
+foreach(kind IN ITEMS EXE SHARED MODULE)
+  # No time stamp, and no side-by-side manifest file.
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS " \"/LIBPATH:${MSVC_KIT_LIBRARY_DIR}\" /Brepro /MANIFEST:NO")
+endforeach()
