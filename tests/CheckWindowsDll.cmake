@@ -12,7 +12,8 @@
 #   -DEXPORTS=file (one name a line) -DIMPORTS=the import table
 #   -DLIBRARIES=the toolchain's import libraries' folder
 #   -DPDBUTIL=llvm-pdbutil -DPDB=the DLL's symbols: the DLL names them without
-#   a folder, and they hold the plug-in's own functions
+#   a folder, they hold the plug-in's own functions, and they name no file by
+#   the path of the machine that built it
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -153,3 +154,16 @@ foreach(function IN ITEMS KestavAutoScreenshot::onLoad KestavAutoScreenshot::onM
     message(FATAL_ERROR "${PDB} has no symbol for ${function}")
   endif()
 endforeach()
+# Every object and library the symbols name is under a fixed folder (C:\...),
+# none by the path of the folder it was built in.
+execute_process(COMMAND ${PDBUTIL} dump --modules ${PDB}
+                OUTPUT_VARIABLE modules RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PDBUTIL} could not list the modules of ${PDB}")
+endif()
+string(REGEX MATCHALL "Obj: `/[^`]*`" machine_paths "${modules}")
+if(machine_paths)
+  list(REMOVE_DUPLICATES machine_paths)
+  list(JOIN machine_paths "\n  " machine_paths)
+  message(FATAL_ERROR "${PDB} names files by this machine's paths:\n  ${machine_paths}")
+endif()

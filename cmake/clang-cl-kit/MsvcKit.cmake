@@ -163,7 +163,8 @@ execute_process(
           -DMSVC_KIT_BUILDING_RUNTIME=ON -DMSVC_KIT_STL_DIR=${MSVC_KIT_STL_DIR}
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 if(status EQUAL 0)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${runtime_build} --parallel ${processors}
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${runtime_build} --config Release
+                          --parallel ${processors}
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 endif()
 if(NOT status EQUAL 0)
@@ -175,7 +176,8 @@ set(MSVC_KIT_STARTUP_LIBRARY ${runtime_build}/msvc-kit-startup.lib)
 # What every program and DLL links, and every try-compile (which gets the
 # list passed on): the runtime's static part, and the runtime DLLs' and
 # kernel32's import libraries. Other libraries by name, from the kit's
-# folder: the link has no default libraries.
+# folder: there are no standard libraries (CMake's list names several that
+# the kit does not make).
 set(MSVC_KIT_LINK_LIBRARIES
   ${MSVC_KIT_STARTUP_LIBRARY}
   ${runtime_build}/msvc-kit-msvcprt.lib
@@ -184,14 +186,32 @@ set(MSVC_KIT_LINK_LIBRARIES
   ${MSVC_KIT_LIBRARY_DIR}/msvcprt.lib
   ${MSVC_KIT_LIBRARY_DIR}/kernel32.lib)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MSVC_KIT_LINK_LIBRARIES)
-set(libraries "")
-foreach(library IN LISTS MSVC_KIT_LINK_LIBRARIES)
-  string(APPEND libraries " \"${library}\"")
-endforeach()
 foreach(language IN ITEMS C CXX)
-  set(CMAKE_${language}_STANDARD_LIBRARIES "${libraries}")
+  set(CMAKE_${language}_STANDARD_LIBRARIES "")
 endforeach()
 foreach(kind IN ITEMS EXE SHARED MODULE)
   # No time stamp, and no side-by-side manifest file.
   string(APPEND CMAKE_${kind}_LINKER_FLAGS " \"/LIBPATH:${MSVC_KIT_LIBRARY_DIR}\" /Brepro /MANIFEST:NO")
 endforeach()
+
+# FOLDER: the libraries above go last on the link of every program and DLL
+# made in FOLDER and below, after the target's own, as Microsoft's linker
+# searches its default libraries after those it is given. Link items, not
+# standard libraries: CMake names an item inside the build folder by a
+# relative path, which the linker records in the symbols under a fixed
+# folder, not under this machine's path.
+function(msvc_kit_link_targets folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES ${MSVC_KIT_LINK_LIBRARIES})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS folders)
+    msvc_kit_link_targets(${subfolder})
+  endforeach()
+endfunction()
+# Once the project has made all its targets.
+cmake_language(DEFER CALL msvc_kit_link_targets ${CMAKE_CURRENT_SOURCE_DIR})

@@ -41,7 +41,8 @@
 #                          gdi32); kernel32 and the runtime's are always made
 #
 # What it provides, once project() has run (MsvcKit.cmake, which this file
-# names as the project's include):
+# names as CMAKE_PROJECT_INCLUDE; a project with an include of its own
+# includes MsvcKit.cmake from it):
 #   - Microsoft's STL headers, and the vcruntime headers and the few UCRT
 #     declarations it expects that Wine's headers lack (include/);
 #   - import libraries made from Wine's DLLs: vcruntime.lib, ucrt.lib,
@@ -50,7 +51,9 @@
 #   - the start-up code and the rest of the static part of Microsoft's runtime
 #     (runtime/: DLL and program entries, operator new, the stack cookie and
 #     probe, thread-safe statics, TLS), built at configure time and linked
-#     into every program and DLL, try-compiles included;
+#     into every program and DLL of the project (after the target's own
+#     libraries, at the end of the configure step) and into every
+#     try-compile, with the runtime DLLs' import libraries;
 #   - MSVC_KIT_LIBRARY_DIR (the import libraries), MSVC_KIT_STL_DIR (the STL),
 #     MSVC_KIT_STARTUP_LIBRARY (the start-up code's library), and
 #     MSVC_KIT_READOBJ and MSVC_KIT_DLLTOOL (llvm-readobj, llvm-dlltool).
