@@ -223,9 +223,11 @@ Result Console::echoCommand(std::string_view arguments) {
 Result Console::pluginCommand(std::string_view arguments) {
   const auto [action, path] = splitWord(arguments);
   if (action == "load") {
+    const ResultOf<std::filesystem::path> named = pathFromText(path);
+    if (!named.ok()) return named.result();
     // A bare name, as a player types it, is looked up as the platform does.
     const bool bare = !path.empty() && path.find_first_of("/\\.") == std::string_view::npos;
-    const std::filesystem::path module = bare ? moduleNamed(path) : std::filesystem::path(path);
+    const std::filesystem::path module = bare ? moduleNamed(path) : named.value();
     if (bare && module.empty()) {
       return Result::failed("no plug-in " + host::quoted(path) + " in " +
                             host::quoted(pluginsFolder_.string()) + " or beside the host");
@@ -252,7 +254,11 @@ Result Console::pluginCommand(std::string_view arguments) {
 }
 
 Result Console::pluginsCommand(std::string_view arguments) {
-  if (!arguments.empty()) pluginsFolder_ = std::filesystem::path(unquoted(arguments));
+  if (!arguments.empty()) {
+    const ResultOf<std::filesystem::path> folder = pathFromText(unquoted(arguments));
+    if (!folder.ok()) return folder.result();
+    pluginsFolder_ = folder.value();
+  }
   line() << "plug-ins folder: " << escaped(pluginsFolder_.string()) << '\n';
   return {};
 }
@@ -361,7 +367,9 @@ Result Console::toolCommand(std::string_view arguments) {
   }
   const std::optional<std::uint8_t> hotKey = ScreenshotTool::hotKey(key);
   if (!hotKey || folder.empty()) return Result::failed(usage("tool"));
-  Result set = harness_.setScreenshotTool(ScreenshotTool(*hotKey, std::filesystem::path(folder)));
+  const ResultOf<std::filesystem::path> named = pathFromText(folder);
+  if (!named.ok()) return named.result();
+  Result set = harness_.setScreenshotTool(ScreenshotTool(*hotKey, named.value()));
   if (!set.ok()) return set;
   line() << "screenshot tool: saves into " << escaped(folder) << " on " << key << '\n';
   return {};
@@ -397,6 +405,9 @@ Result Console::helpCommand(std::string_view arguments) {
 
 Result Console::settingsCommand(std::string_view arguments) {
   if (arguments.empty()) return Result::failed(usage("settings"));
+  if (const ResultOf<std::filesystem::path> named = pathFromText(arguments); !named.ok()) {
+    return named.result();
+  }
   const std::string path(arguments);
   // The page is checked against the plug-in's console variables and
   // commands, so there must be a plug-in to check it against.

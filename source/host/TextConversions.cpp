@@ -121,6 +121,13 @@ std::string_view unquoted(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + escaped(text) + "'"; }
 
+ResultOf<std::filesystem::path> pathFromText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) {
+    return Result::failed(quoted(text) + " holds a NUL byte, which no file name may");
+  }
+  return std::filesystem::path(text);
+}
+
 std::string_view keyName(std::uint8_t virtualKey) {
   // What VkKeyScanW gives for a character with no key.
   if (virtualKey == 0xFF) return "(no key)";

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "Result.h"
 
 namespace kestav::host {
 
@@ -39,6 +42,12 @@ std::string escaped(std::string_view text);
 // rest of the line, without the one pair of double quotes around it, which
 // lets it keep spaces at its ends; `""` is empty.
 std::string_view unquoted(std::string_view text);
+
+// A file or folder name given on the console, or why it names none: the
+// system reads a name only up to a NUL byte, so one with a NUL in it would
+// reach another file than the text names (and the stand-in tool, which
+// counts up to a free name in its folder, would count for ever).
+ResultOf<std::filesystem::path> pathFromText(std::string_view text);
 
 // A readable name for a virtual-key code, or an empty text.
 std::string_view keyName(std::uint8_t virtualKey);

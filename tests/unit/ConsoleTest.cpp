@@ -10,6 +10,7 @@
 
 #include "Console.h"
 #include "TestSupport.h"
+#include "TextConversions.h"
 
 namespace kestav::test {
 namespace {
@@ -90,6 +91,37 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
   ASSERT_NE(harness.plugin(), nullptr);
   EXPECT_EQ(harness.session().findVariable("screenshot_delay")->value, 15.0F);
   EXPECT_EQ(harness.session().hookCount(kMatchWinnerEvent), 1U);
+}
+
+TEST_F(ConsoleTest, ANameWithANulIsRefusedNotCutShort) {
+  // The system reads a name only up to its NUL: the tool's folder would be
+  // `shots`, which exists, so its every picture name would seem taken.
+  const ScratchFolder scratch{"kestav-nul-name"};
+  const std::filesystem::path folder = scratch.path() / "shots";
+  std::filesystem::create_directories(folder);
+  const std::string nul("\0x", 2);
+  const std::string kCommands[] = {
+      "plugin load KestavAutoScreenshot" + nul,
+      "plugin load " + folder.string() + nul + "/module.so",
+      "plugins " + folder.string() + nul,
+      "tool F12 " + folder.string() + nul,
+      "tool F12 \"" + folder.string() + nul + "\"",
+      "settings " + folder.string() + nul,
+  };
+  for (const std::string& command : kCommands) {
+    SCOPED_TRACE(host::escaped(command));
+    err.str("");
+    EXPECT_FALSE(run(command));
+    EXPECT_NE(err.str().find("\\x00x"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("' holds a NUL byte, which no file name may"), std::string::npos)
+        << err.str();
+  }
+  EXPECT_EQ(harness.plugin(), nullptr);
+  // No tool was set: a test capture saves nothing, and ends.
+  ASSERT_TRUE(run("plugin load"));
+  ASSERT_TRUE(run("autoscreenshot_test 0"));
+  ASSERT_TRUE(run("wait 1"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(ConsoleTest, OutOfRangeValuesAreClampedAndSaidSo) {
