@@ -12,7 +12,10 @@ file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/seeds ${WORK}/scratch)
 if(SEED_FILES)
   file(COPY ${SEED_FILES} DESTINATION ${WORK}/seeds)
 endif()
-set(options -max_total_time=${SECONDS} -print_final_stats=1 -artifact_prefix=${WORK}/)
+# An input that runs for a minute is a hang, and a finding: without a limit
+# libFuzzer waits twenty minutes on one before it says so.
+set(options -max_total_time=${SECONDS} -timeout=60 -print_final_stats=1
+            -artifact_prefix=${WORK}/)
 if(MAX_LEN)
   list(APPEND options -max_len=${MAX_LEN})
 endif()
