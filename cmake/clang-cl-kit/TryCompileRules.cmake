@@ -17,9 +17,8 @@ if(in_try_compile)
       string(APPEND link " \"${library}\"")
     endforeach()
   else()
-    set(link " \"/LIBPATH:${WINE_LIBRARY_DIR}\" /nodefaultlib /entry:main libucrtbase.a"
-             " libvcruntime140.a libmsvcp140.a libkernel32.a libuser32.a")
-    string(CONCAT link ${link})
+    string(CONCAT link " \"/LIBPATH:${WINE_LIBRARY_DIR}\" /nodefaultlib /entry:main libucrtbase.a"
+                       " libvcruntime140.a libmsvcp140.a libkernel32.a libuser32.a")
   endif()
   foreach(language IN ITEMS C CXX)
     set(CMAKE_${language}_STANDARD_LIBRARIES_INIT "")
