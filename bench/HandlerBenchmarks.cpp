@@ -13,11 +13,14 @@
 #include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchFixture.h"
 #include "CaptureCalendar.h"
+#include "FolderWorker.h"
 #include "SavedCheck.h"
+#include "WatchDesk.h"
 
 namespace {
 
@@ -143,33 +146,54 @@ const std::filesystem::path& folderOfPictures() {
   return folder;
 }
 
-// What the saved check costs a game tick while it waits: one look, without
-// waiting, for a change the system has reported, in a folder of 10,000
-// pictures and a tree of subfolders.
-void savedCheckPoll(benchmark::State& state) {
+// What a look costs the plug-in's own thread: the changes the system has
+// reported, in a folder of 10,000 pictures and a tree of subfolders.
+void savedCheckLook(benchmark::State& state) {
   kestav::SavedCheck check(folderOfPictures().string());
   if (check.problem()) state.SkipWithError(check.problem()->said.c_str());
-  const std::vector<std::string> taken;
-  measure(state, [&] { benchmark::DoNotOptimize(check.poll(taken)); });
+  measure(state, [&] { check.look(); });
 }
-BENCHMARK(savedCheckPoll);
+BENCHMARK(savedCheckLook);
 
-// The same while a new picture is still being written: each look tries it
-// once and goes on, never waiting for the writer.
-void savedCheckPollWhileAPictureIsWritten(benchmark::State& state) {
-  const std::filesystem::path picture = folderOfPictures() / "game-3" / "being-written.png";
-  std::filesystem::remove(picture);
-  kestav::SavedCheck check(folderOfPictures().string());
-  if (check.problem()) state.SkipWithError(check.problem()->said.c_str());
-  std::ofstream writer(picture, std::ios::binary);
-  writer << "\x89PNG" << std::flush;
-  const std::vector<std::string> taken;
-  if (check.poll(taken)) state.SkipWithError("a picture still being written was reported");
-  measure(state, [&] { benchmark::DoNotOptimize(check.poll(taken)); });
-  writer.close();
-  std::filesystem::remove(picture);
+// What a look costs the game's thread while another program makes 1-byte
+// writes back to back in the watched folder: it takes the answers given and
+// hands the next look to the plug-in's own thread, which does the file
+// work, as the plug-in's timer does every half second.
+void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
+  const std::filesystem::path folder = folderOfPictures();
+  kestav::WatchDesk desk;
+  kestav::FolderWorker<kestav::WatchAnswer> worker;
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) {
+      std::ofstream(folder / "tiny-writes.mkv", std::ios::binary | std::ios::app) << 'x';
+    }
+  });
+  const auto startWatch = [&] {
+    kestav::WatchRequest request;
+    request.number = 1;
+    request.folder = folder.string();
+    request.hotKey = "F12";
+    desk.start(request);
+    desk.keysOut(1, 0);
+  };
+  worker.post([&] { desk.setFolder(folder.string()); });
+  worker.post(startWatch);
+  measure(state, [&] {
+    for (const kestav::WatchAnswer& answer : worker.takeAnswers()) {
+      benchmark::DoNotOptimize(answer.said.size());
+      worker.post(startWatch);
+    }
+    worker.post([&] {
+      for (kestav::WatchAnswer& answer : desk.look()) worker.answer(std::move(answer));
+    });
+  });
+  stop = true;
+  writer.join();
+  worker.stop();
+  std::filesystem::remove(folder / "tiny-writes.mkv");
 }
-BENCHMARK(savedCheckPollWhileAPictureIsWritten);
+BENCHMARK(gameThreadLookWhileAWriterWrites);
 
 // Its start, once a capture, before the keys: the folder's checks and the
 // request for its changes, then their cancellation.

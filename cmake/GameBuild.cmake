@@ -55,7 +55,7 @@ function(kestav_add_game_module)
   configure_file("${KESTAV_GAME_SDK}/lib/pluginsdk.lib" ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib
                  COPYONLY)
   target_link_libraries(KestavAutoScreenshot PRIVATE ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib)
-  target_link_libraries(KestavAutoScreenshot PRIVATE user32)
+  target_link_libraries(KestavAutoScreenshot PRIVATE user32 advapi32 shell32 ole32)
   target_compile_definitions(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_DEFINITIONS})
   foreach(option IN LISTS KESTAV_MSVC_WARNING_LEVEL KESTAV_MSVC_CXX_OPTIONS)
     target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${option}>)

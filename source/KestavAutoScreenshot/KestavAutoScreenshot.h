@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@ namespace kestav {
 struct KeySequence;
 struct Notice;
 struct SeasonInstants;
-class SavedCheck;
+struct WatchAnswer;
+class WatchDesk;
+template <typename Answer>
+class FolderWorker;
 }  // namespace kestav
 
 // The game function whose call marks the moment a match has a winner.
@@ -51,6 +55,10 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // `autoscreenshot_next`: logs when the next match end will be captured, by
   // the capture rule, looking ahead 8 days.
   void onNextCommand(std::vector<std::string> words);
+  // `autoscreenshot_findfolder`: a test screenshot now, watched for in every
+  // place a common screenshot tool saves into; says which got the picture,
+  // and sets screenshot_folder to it when it is empty.
+  void onFindFolderCommand(std::vector<std::string> words);
 
   // The capture delay in whole seconds, as last scheduled.
   std::int32_t screenshotDelay = 0;
@@ -66,30 +74,35 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // Logs the three lines every match end logs: the current time and the
   // season's two change instants.
   void logSeasonInstants(const kestav::SeasonInstants& instants);
+  // Sends the key sequence that the button setting chooses, for watch
+  // `watch` (0: a watch of its own when screenshot_folder is set), unless
+  // another sequence is under way: then it waits its turn.
+  void sendSequence(std::uint32_t watch);
   // Sends the events of `keys` from `first` on. With a hold, a press whose
   // release comes next is the last event now: the rest follows on the
-  // game's timer. `check` is the saved check these keys belong to (0: none).
+  // game's timer. `check` is the watch these keys belong to (0: none).
   void sendKeySteps(const kestav::KeySequence& keys, std::size_t first, float holdSeconds,
                     std::uint32_t check);
+  // The sequence is over: the next one waiting goes, after a pause when
+  // keys are held, so that its first press is a new one.
+  void sequenceDone(float holdSeconds);
   // One key event, remembered while its key is down.
   void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags);
   // Releases every key this plug-in holds down, the last pressed first.
   void releaseHeldKeys();
 
-  // Starts watching screenshot_folder before the keys go out; returns the
-  // watch's number, 0 when there is no folder to watch. `holdSeconds` is
-  // what the keys are held, for the advice when no picture comes.
+  // Hands a watch of screenshot_folder to the plug-in's thread before the
+  // keys go out; returns the watch's number, 0 when there is no folder to
+  // watch. `holdSeconds` is what the keys are held, for the advice.
   std::uint32_t startSavedCheck(const kestav::KeySequence& keys, float holdSeconds);
   // The keys of watch `check` are out: its time starts, and the looks.
   void keysSent(std::uint32_t check);
-  // The game's timer, every half second while a watch waits: looks once.
+  // The game's timer runs every half second while the plug-in's thread has
+  // work whose answer is awaited.
+  void keepPolling();
+  // The game's timer: takes the answers given, and asks for the next look.
   void pollSavedChecks();
-  // Looks once, without waiting, into every watch whose keys are out, the
-  // oldest first, and answers each that found its picture or cannot watch.
-  void lookAtSavedChecks();
-  // Watch `check`'s time is up: a last look, a little more time for a
-  // picture still being written, then the answer.
-  void endSavedCheck(std::uint32_t check);
+  void takeAnswer(const kestav::WatchAnswer& answer);
   // One line in the console, in full, and its short form on a notice over
   // the game.
   void tell(const std::string& text, const kestav::Notice& notice);
@@ -101,25 +114,22 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
     std::uint8_t scanCode;
   };
   std::vector<HeldKey> heldKeys_;
-  // A key sequence is under way (its holds still running); the ones asked
-  // for meanwhile wait their turn, so that every press is a new one.
+  // A key sequence is under way (its holds, or the pause after them, still
+  // running); the ones asked for meanwhile wait their turn, each with its
+  // watch (0: one of its own), so that every press is a new one.
   bool sequenceRunning_ = false;
-  std::uint32_t sequencesWaiting_ = 0;
+  std::deque<std::uint32_t> sequencesWaiting_;
+  // The system's file time of the running sequence's first key.
+  std::uint64_t keysTime_ = 0;
 
-  // One watch for each key sequence sent while screenshot_folder was set,
-  // each with its own answer.
-  struct SavedWatch {
-    std::uint32_t number;
-    std::unique_ptr<kestav::SavedCheck> check;
-    const char* hotKey;
-    bool keysHeld;
-    bool keysOut = false;
-    bool lastLook = false;
-  };
-  std::vector<SavedWatch> savedWatches_;
-  // Pictures an older watch already answered with, by full name, so that a
-  // newer one does not claim them too; kept while any watch is open.
-  std::vector<std::string> picturesAnswered_;
+  // The plug-in's own thread's side of the watches; only its jobs touch it.
+  // Declared before the thread, so that the thread has ended before it goes.
+  std::unique_ptr<kestav::WatchDesk> desk_;
+  std::unique_ptr<kestav::FolderWorker<kestav::WatchAnswer>> worker_;
+  // The watches whose answer the game's thread awaits, and the folder
+  // checks.
+  std::vector<std::uint32_t> watchesAwaited_;
+  std::uint32_t folderChecksAwaited_ = 0;
   std::uint32_t lastSavedWatch_ = 0;
   bool pollPending_ = false;
 };

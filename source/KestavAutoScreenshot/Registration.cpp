@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ConsoleValue.h"
+#include "FolderWorker.h"
 #include "KestavAutoScreenshot.h"
-#include "SavedCheck.h"
+#include "SavedWatch.h"
 #include "Settings.h"
+#include "WatchDesk.h"
 #include "rule/CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
@@ -38,6 +40,12 @@ void KestavAutoScreenshot::onLoad() {
       kestav::kNextCommand,
       [this](std::vector<std::string> words) { onNextCommand(std::move(words)); },
       "say when the next match end will be captured", PERMISSION_ALL);
+  cvarManager->registerNotifier(
+      kestav::kFindFolderCommand,
+      [this](std::vector<std::string> words) { onFindFolderCommand(std::move(words)); },
+      "find your screenshot tool's folder: a test screenshot now, watched for where the common "
+      "tools save",
+      PERMISSION_ALL);
   // The callback holds only this object's address: the host drops it when
   // the plug-in is unloaded, before the object can go away.
   gameWrapper->HookEvent(kMatchWinnerEvent,
@@ -48,12 +56,16 @@ void KestavAutoScreenshot::onUnload() {
   gameWrapper->UnhookEvent(kMatchWinnerEvent);
   cvarManager->removeNotifier(kestav::kTestCommand);
   cvarManager->removeNotifier(kestav::kNextCommand);
+  cvarManager->removeNotifier(kestav::kFindFolderCommand);
   // The host drops the pending key-ups and polls: no key stays down, and no
-  // watch stays open.
+  // watch stays open. The plug-in's own thread ends here, not later: nothing
+  // of it outlives the unload.
   releaseHeldKeys();
   sequenceRunning_ = false;
-  sequencesWaiting_ = 0;
-  savedWatches_.clear();
-  picturesAnswered_.clear();
+  sequencesWaiting_.clear();
+  worker_->stop();
+  desk_ = std::make_unique<kestav::WatchDesk>();
+  watchesAwaited_.clear();
+  folderChecksAwaited_ = 0;
   pollPending_ = false;
 }

@@ -1,9 +1,11 @@
-// Whether the screenshot tool saved a picture: a watch on the folder it saves
-// into and its subfolders, begun before the keys go out and asked, without
-// waiting, afterwards.
+// One folder a screenshot tool saves into, watched through the system's
+// change reports: which files came or were written, and which of them is a
+// whole picture. Runs on the plug-in's own thread only: every call may wait
+// on the disk.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +16,39 @@
 
 namespace kestav {
 
-// A finished picture that appeared during the watch.
-struct SavedPicture {
-  // Relative to the watched folder, with Windows' separators.
+// What a look made of a file with a picture's name.
+enum class FileVerdict {
+  unknown,    // not looked at yet, or written again since
+  writing,    // not whole yet, and someone may still write it
+  held,       // another program holds it so that it cannot be read
+  notWhole,   // no one writes it, and it is no whole picture
+  noPicture,  // its bytes are no picture's
+  cloud,      // a cloud file's placeholder, never opened
+  whole,      // a whole picture
+  gone,       // it was seen whole, then deleted or moved away
+};
+
+// A file with a picture's name that came or was written during the watch.
+struct SeenFile {
+  // Relative to the watched folder, with Windows' separators; its final
+  // name when it was renamed.
   std::string name;
+  FileVerdict verdict = FileVerdict::unknown;
   std::optional<PictureSize> size;
+  FileIdentity identity;
+  // Its last write, in the system's file time (100 ns since 1601).
+  std::uint64_t lastWrite = 0;
+  std::uint64_t bytes = 0;
+  // It existed before, and was written again (a tool that keeps one name).
+  bool rewritten = false;
+  // The look on which the system first reported it, counted by the check.
+  std::uint32_t reportedAt = 0;
+
+  // The size at the look before: for kinds whose wholeness shows only as
+  // a size that held.
+  std::uint64_t bytesBefore = UINT64_MAX;
+  // It was whole at a look: if it goes now, the tool's picture went.
+  bool wasWhole = false;
 };
 
 class SavedCheck {
@@ -32,22 +62,29 @@ class SavedCheck {
 
   // Why the folder cannot be watched; nothing while it is watched.
   [[nodiscard]] const std::optional<FolderProblem>& problem() const noexcept { return problem_; }
+  [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
+  [[nodiscard]] const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
 
-  // Reads the changes reported since the last look and returns the first new
-  // picture that is complete: a file that did not exist when the watch
-  // began, with a picture's name and first bytes, that no one holds open
-  // for writing any more. Pictures whose full names are in `taken` (borrowed
-  // for the call) were another watch's answer and are passed over. Never
-  // waits: a file still being written is looked at again next time.
-  std::optional<SavedPicture> poll(const std::vector<std::string>& taken);
+  // One look: takes in the changes reported since the last one (a bounded
+  // number of the system's batches) and judges the files with a picture's
+  // name that came or changed (a bounded number of them; the rest wait for
+  // the next look). Never waits for a writer.
+  void look();
+  // How many looks so far.
+  [[nodiscard]] std::uint32_t looks() const noexcept { return looks_; }
 
-  // A new file with a picture's name that is still being written, as of the
-  // last look; empty when there is none.
-  [[nodiscard]] std::string pictureBeingWritten() const;
+  // The files with a picture's name seen so far, as of the last look.
+  [[nodiscard]] const std::vector<SeenFile>& seen() const noexcept { return seen_; }
+  // Whether `file` is there under its name at this moment, as the same
+  // file; if not, it is marked gone.
+  bool stillThere(SeenFile& file);
+  // Forgets what was seen, for a watch that begins anew; the changes not
+  // yet taken in stay.
+  void forget();
+
   // Files of other kinds written during the watch (a recording, a tool's
-  // temporary file that stayed, an old file rewritten, but no folder): by
-  // name, first ones first, and how many in all. Asks the system once for
-  // each name.
+  // temporary file that stayed, desktop.ini, but no folder): by name, first
+  // ones first, and how many in all. Asks the system once for each name.
   struct OtherFiles {
     std::vector<std::string> named;
     std::size_t count = 0;
@@ -56,41 +93,39 @@ class SavedCheck {
   // The system reported more changes at once than it could name: a picture
   // among them may have gone unseen.
   [[nodiscard]] bool overflowed() const noexcept { return overflowed_; }
-  // Ends the watch, then says whether the folder was removed, moved or
-  // replaced meanwhile. Only once the watch's own handle is closed does a
-  // folder deleted under it leave.
+  // Whether anything at all was reported since the watch began.
+  [[nodiscard]] bool anyChange() const noexcept { return anyChange_; }
+  // Whether the folder was removed, moved or replaced since the watch
+  // began: the problem, and the watch ends.
   [[nodiscard]] std::optional<FolderProblem> folderGone();
 
-  [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
-
  private:
-  enum class State { unknown, writing, done };
-  struct NewFile {
-    std::wstring name;
-    State state = State::unknown;
-  };
-
   // Asks the system for the folder's next changes; false when it refuses.
   bool arm();
   void close() noexcept;
   // Takes in what the system reported into changes_.
   void readChanges(DWORD length);
-  // A file that existed before the watch was written or renamed.
   void noteOther(const std::wstring& name);
-  // Whether a new file is a complete picture, by opening it as a reader that
-  // lets no one else write.
-  std::optional<SavedPicture> lookAt(NewFile& file);
+  // Judges one file with a picture's name, by its attributes and content.
+  void judge(SeenFile& file);
+  SeenFile* find(const std::string& name);
 
   std::string folder_;
   std::optional<FolderProblem> problem_;
-  std::optional<FolderIdentity> identity_;
+  std::optional<FileIdentity> identity_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   bool armed_ = false;
   bool overflowed_ = false;
-  std::vector<NewFile> newFiles_;
+  bool anyChange_ = false;
+  std::uint32_t looks_ = 0;
+  std::vector<SeenFile> seen_;
+  // Names of other kinds that came during the watch: a tool's temporary
+  // file can still be renamed to a picture's name.
+  std::vector<std::wstring> newOthers_;
   OtherFiles others_;
-  // Whether the file a rename's old name named was new: its new name comes
-  // next.
+  // A rename's old name, until its new name comes: the file it named, if
+  // it was one seen, or new.
+  std::optional<SeenFile> renamedSeen_;
   bool renamedNew_ = false;
   OVERLAPPED overlapped_{};
   // Where the system writes the changes it reports: DWORD-aligned, as it

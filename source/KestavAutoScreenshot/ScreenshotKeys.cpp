@@ -42,12 +42,14 @@ const char* keySequenceWords(std::int32_t button) { return buttonFor(button).wor
 
 }  // namespace kestav
 
-void KestavAutoScreenshot::sendScreenshotKeys() {
+void KestavAutoScreenshot::sendScreenshotKeys() { sendSequence(0); }
+
+void KestavAutoScreenshot::sendSequence(std::uint32_t watch) {
   // A sequence asked for while another is still held waits for it: pressing
   // a key that is already down is no new press for a tool that polls, and the
   // first chord's releases would end the second one's holds.
   if (sequenceRunning_) {
-    ++sequencesWaiting_;
+    sequencesWaiting_.push_back(watch);
     return;
   }
   const float button = cvarManager->getCvar(kestav::kButton.name).getFloatValue();
@@ -55,8 +57,11 @@ void KestavAutoScreenshot::sendScreenshotKeys() {
   const kestav::KeySequence& keys = kestav::keySequenceFor(screenshotButton);
   const float hold = kestav::holdSeconds(cvarManager->getCvar(kestav::kHold.name).getFloatValue());
   // The watch begins before the first key, so that a tool that saves at
-  // once is not missed.
-  const std::uint32_t check = startSavedCheck(keys, hold);
+  // once is not missed; the folder itself is watched already.
+  const std::uint32_t check = watch != 0 ? watch : startSavedCheck(keys, hold);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  keysTime_ = static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
   sequenceRunning_ = true;
   sendKeySteps(keys, 0, hold, check);
 }
@@ -81,12 +86,32 @@ void KestavAutoScreenshot::sendKeySteps(const kestav::KeySequence& keys, std::si
       return;
     }
   }
-  sequenceRunning_ = false;
   keysSent(check);
-  if (sequencesWaiting_ > 0) {
-    --sequencesWaiting_;
-    sendScreenshotKeys();
+  sequenceDone(holdSeconds);
+}
+
+void KestavAutoScreenshot::sequenceDone(float holdSeconds) {
+  if (holdSeconds > 0.0F) {
+    // Keys up and down again at one instant are one long press to a tool
+    // that polls: the next sequence waits at least the hold, and at least
+    // two of a 25 ms poll's looks.
+    constexpr float kLeastPauseSeconds = 0.05F;
+    gameWrapper->SetTimeout(
+        [this](GameWrapper* /*game*/) {
+          sequenceRunning_ = false;
+          if (sequencesWaiting_.empty()) return;
+          const std::uint32_t next = sequencesWaiting_.front();
+          sequencesWaiting_.pop_front();
+          sendSequence(next);
+        },
+        std::max(holdSeconds, kLeastPauseSeconds));
+    return;
   }
+  sequenceRunning_ = false;
+  if (sequencesWaiting_.empty()) return;
+  const std::uint32_t next = sequencesWaiting_.front();
+  sequencesWaiting_.pop_front();
+  sendSequence(next);
 }
 
 void KestavAutoScreenshot::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode,

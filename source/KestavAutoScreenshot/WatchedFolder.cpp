@@ -102,9 +102,12 @@ FolderProblem folderError(const std::string& folder, DWORD error) {
 std::optional<FolderProblem> folderProblem(const std::string& folder) {
   const std::wstring name = widen(folder);
   // Longer names need the system's long-path setting, which players rarely
-  // have.
-  if (name.size() >= MAX_PATH) {
-    return FolderProblem{folder + " is too long for Windows (" + std::to_string(name.size()) +
+  // have. Windows counts UTF-16 units: a character beyond U+FFFF counts
+  // twice, whatever the width of wchar_t here.
+  std::size_t units = 0;
+  for (const wchar_t c : name) units += codeOf(c) > 0xFFFF ? 2 : 1;
+  if (units >= MAX_PATH) {
+    return FolderProblem{folder + " is too long for Windows (" + std::to_string(units) +
                              " characters; at most " + std::to_string(MAX_PATH - 1) + ")",
                          "its name is too long"};
   }
@@ -146,15 +149,14 @@ std::string withinFolder(const std::string& folder, const std::string& name) {
   return folder + '\\' + name;
 }
 
-std::optional<FolderIdentity> identityOf(HANDLE handle) {
+std::optional<FileIdentity> identityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileInformationByHandle(handle, &information) == 0) return std::nullopt;
-  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                        information.nFileIndexLow};
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow};
 }
 
-std::optional<FolderProblem> folderMoved(const std::string& folder,
-                                         const FolderIdentity& identity) {
+std::optional<FolderProblem> folderMoved(const std::string& folder, const FileIdentity& identity) {
   HANDLE handle = CreateFileW(widen(folder).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -162,9 +164,17 @@ std::optional<FolderProblem> folderMoved(const std::string& folder,
     return FolderProblem{folder + " was removed or moved while the plug-in watched it",
                          "the folder was removed or moved"};
   }
-  const std::optional<FolderIdentity> now = identityOf(handle);
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(handle, &information) != 0;
   CloseHandle(handle);
-  if (now && !(*now == identity)) {
+  if (!known) return std::nullopt;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return FolderProblem{folder + " was replaced by a file while the plug-in watched it",
+                         "the folder was replaced by a file"};
+  }
+  const FileIdentity now{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                         information.nFileIndexLow};
+  if (!(now == identity)) {
     return FolderProblem{folder + " was replaced by another folder while the plug-in watched it",
                          "the folder was replaced"};
   }

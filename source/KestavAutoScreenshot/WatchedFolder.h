@@ -33,21 +33,22 @@ FolderProblem folderError(const std::string& folder, DWORD error);
 // `folder` and a name within it, joined by one separator.
 std::string withinFolder(const std::string& folder, const std::string& name);
 
-// A folder's identity on its volume, to tell it from one put in its place.
-struct FolderIdentity {
+// A file's or folder's identity on its volume, whatever name leads to it:
+// to tell it from one put in its place, and one picture from another.
+struct FileIdentity {
   DWORD volume = 0;
   DWORD indexHigh = 0;
   DWORD indexLow = 0;
-  bool operator==(const FolderIdentity& other) const noexcept {
+  bool operator==(const FileIdentity& other) const noexcept {
     return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
   }
 };
 
 // The identity of the folder or file that `handle` holds open.
-std::optional<FolderIdentity> identityOf(HANDLE handle);
+std::optional<FileIdentity> identityOf(HANDLE handle);
 
 // Whether `folder` is still the folder `identity` names; the problem when it
 // was removed, moved or replaced.
-std::optional<FolderProblem> folderMoved(const std::string& folder, const FolderIdentity& identity);
+std::optional<FolderProblem> folderMoved(const std::string& folder, const FileIdentity& identity);
 
 }  // namespace kestav

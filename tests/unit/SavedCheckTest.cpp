@@ -1,90 +1,111 @@
-// The folder watch on its own, against the system it runs on: natively the
-// stand-in's change reports, under Wine Windows' own. What a player's folder
-// receives, and which of it is the new, finished picture.
+// The watch for a screenshot tool's picture on the plug-in's own thread's
+// side, against the system it runs on: natively the stand-in's change
+// reports, under Wine Windows' own. Each case writes as a real tool (or a
+// sync client, or an antivirus) writes, look by look, and the answer must be
+// true.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "ModuleSupport.h"
-#include "Picture.h"
 #include "SavedCheck.h"
 #include "TinyPicture.h"
+#include "WatchDesk.h"
+#include "WideText.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "Platform.h"
+#else
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "win32/Controls.h"
 #endif
 
 namespace kestav::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
 
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return {text.begin(), text.end()};
 }
 
-fs::path named(const char8_t* name) { return fs::path(name); }
-
-void writePicture(const fs::path& path) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(host::kTinyPicture), sizeof host::kTinyPicture);
+void be32(Bytes& bytes, std::uint32_t value) {
+  for (const int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-void writeText(const fs::path& path, const char* text) {
-  std::ofstream(path, std::ios::binary | std::ios::app) << text;
+// A PNG as tools write it: signature, IHDR, one IDAT, IEND.
+Bytes png(std::uint32_t width, std::uint32_t height) {
+  Bytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  be32(bytes, width);
+  be32(bytes, height);
+  bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89});
+  bytes.insert(bytes.end(), {0, 0, 0, 4, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 1, 2, 3, 4});
+  bytes.insert(bytes.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  return bytes;
 }
 
-// Windows reports a change a moment after it happens: every look waits for
-// that, up to a few seconds, but never longer than needed. A last picture,
-// made after the case's own changes, marks the moment all of them are in.
-constexpr auto kPatience = std::chrono::seconds(5);
+// A JPEG as cameras and Steam write it: JFIF, Exif and tables before the
+// frame, then the scan and the end of image.
+Bytes jpeg(std::uint32_t width, std::uint32_t height) {
+  Bytes bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  bytes.insert(bytes.end(), {0xFF, 0xE1, 0, 12, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42});
+  bytes.insert(bytes.end(), {0xFF, 0xDB, 0, 6, 0, 1, 2, 3});
+  bytes.insert(bytes.end(), {0xFF, 0xC4, 0, 6, 0, 0xC0, 0x11, 0x08});
+  bytes.insert(bytes.end(), {0xFF, 0xC0, 0, 11, 8, static_cast<unsigned char>(height >> 8),
+                             static_cast<unsigned char>(height), static_cast<unsigned char>(width >> 8),
+                             static_cast<unsigned char>(width), 1, 1, 0x11, 0});
+  bytes.insert(bytes.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0x12, 0xFF, 0x00, 0x34,
+                             0xFF, 0xD0, 0x56, 0xFF, 0xD9});
+  return bytes;
+}
 
-// A short pause between looks, on the system's own sleep (the cross build's
-// runtime has no std::this_thread::sleep_for).
-void pause() {
+void write(const fs::path& path, const Bytes& bytes, std::ios::openmode mode = std::ios::trunc) {
+  std::ofstream file(path, std::ios::binary | mode);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes text(const char* words) { return Bytes(words, words + std::char_traits<char>::length(words)); }
+
+// Sets a file's last write a day back, as a sync client or a copy keeps the
+// time the picture was taken elsewhere.
+void dayOld(const fs::path& path) {
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24));
+}
+
+// Windows reports a change a moment after it happens: a short pause between
+// looks, on the system's own sleep (the cross build's runtime has no
+// std::this_thread::sleep_for).
+void pause(int milliseconds) {
 #if defined(_WIN32)
-  Sleep(10);
+  Sleep(static_cast<DWORD>(milliseconds));
 #else
-  ::usleep(10000);
+  ::usleep(static_cast<useconds_t>(milliseconds) * 1000);
 #endif
 }
 
-std::string seenAs(const SavedPicture& picture) {
-  std::string seen = picture.name;
-  if (picture.size) {
-    seen += " " + std::to_string(picture.size->width) + "x" + std::to_string(picture.size->height);
-  }
-  return seen;
+std::uint64_t now() {
+  FILETIME time{};
+  GetSystemTimeAsFileTime(&time);
+  return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
 
-std::vector<std::string> picturesBefore(SavedCheck& check, const fs::path& last) {
-  std::vector<std::string> pictures;
-  const std::vector<std::string> taken;
-  // One look at the case's own changes alone first: the watch goes on
-  // after any of them.
-  if (const std::optional<SavedPicture> early = check.poll(taken)) {
-    pictures.push_back(seenAs(*early));
-  }
-  writePicture(last);
-  const std::string lastName = utf8(last.filename());
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (const std::optional<SavedPicture> picture = check.poll(taken)) {
-      if (picture->name == lastName) return pictures;
-      pictures.push_back(seenAs(*picture));
-      continue;
-    }
-    pause();
-  }
-  ADD_FAILURE() << "the watch never reported " << lastName;
-  return pictures;
+bool onWindows() {
+#if defined(_WIN32)
+  return true;
+#else
+  return false;
+#endif
 }
 
 // Wine 8 watches only the subfolders it has seen made or opened: a picture
@@ -99,159 +120,327 @@ bool onWine() {
 #endif
 }
 
+// A file held open by another program for as long as the case runs.
+class Holder {
+ public:
+  Holder() = default;
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  ~Holder() { release(); }
+#if defined(_WIN32)
+  // Opens `path` with `share`, as an antivirus or a writer does.
+  void hold(const fs::path& path, DWORD access, DWORD share) {
+    handles_.push_back(CreateFileW(path.wstring().c_str(), access, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
+  void release() {
+    for (HANDLE handle : handles_) CloseHandle(handle);
+    handles_.clear();
+  }
+
+ private:
+  std::vector<HANDLE> handles_;
+#else
+  void hold(const fs::path& path, std::ios::openmode mode) {
+    streams_.push_back(std::make_unique<std::fstream>(path, mode | std::ios::binary));
+  }
+  void release() { streams_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<std::fstream>> streams_;
+#endif
+};
+
 class SavedCheckTest : public ::testing::Test {
  protected:
   SavedCheckTest() {
     fs::create_directories(folder / "sub");
-    writePicture(folder / "old.png");
-    writeText(folder / "recording.mkv", "recording");
-    writeText(folder / "desktop.ini", "[.ShellClassInfo]\r\n");
+    write(folder / "old.png", png(640, 480));
+    write(folder / "screenshot.png", png(800, 600));
+    write(folder / "recording.mkv", text("recording"));
+    write(folder / "desktop.ini", text("[.ShellClassInfo]\r\n"));
+#if !defined(_WIN32)
+    // The places tools save into, from a home of the test's own.
+    fs::create_directories(home / "Videos" / "Captures");
+    win32::setHomeFolder(utf8(home));
+#endif
+  }
+#if !defined(_WIN32)
+  ~SavedCheckTest() override { win32::setHomeFolder(""); }
+#endif
+
+  struct Step {
+    int look;  // before which look (0: right after the keys)
+    std::function<void(const fs::path&, Holder&)> act;
+  };
+  // Runs one watch with the keys out now and `steps` between its looks;
+  // the answer, or nothing after 40 looks.
+  std::optional<WatchAnswer> watch(const std::vector<Step>& steps, bool printScreen = false,
+                                   bool keysHeld = false) {
+    WatchDesk desk;
+    desk.setFolder(utf8(folder));
+    WatchRequest request;
+    request.number = 1;
+    request.folder = utf8(folder);
+    request.hotKey = printScreen ? "Print Screen" : "F12";
+    request.printScreen = printScreen;
+    request.keysHeld = keysHeld;
+    desk.start(request);
+    desk.keysOut(1, now());
+    Holder holder;
+    for (int look = 0; look < 40; ++look) {
+      for (const Step& step : steps) {
+        if (step.look == look) step.act(folder, holder);
+      }
+      pause(25);
+      std::vector<WatchAnswer> answers = desk.look();
+      if (!answers.empty()) {
+        EXPECT_EQ(answers.size(), 1U);
+        return answers.front();
+      }
+    }
+    return std::nullopt;
   }
 
   const ScratchFolder scratch{"kestav-watch"};
   const fs::path folder = scratch.path() / "Captures";
+  const fs::path home = scratch.path() / "home";
 };
 
-TEST_F(SavedCheckTest, OnlyANewFinishedPictureIsSaved) {
+TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
   struct Case {
     const char* what;
-    std::function<void(const fs::path&)> change;
-    std::vector<std::string> pictures;  // what the watch answers, in order
-    std::vector<std::string> others;    // files of other kinds it names
+    std::vector<Step> steps;
+    std::string answer;  // a pattern the whole console sentence matches
+    bool here = true;    // false: the system cannot do this here
   };
+  const std::string none = "No new picture in .* 10 s after the keys \\(F12\\)\\.";
   const std::vector<Case> kCases = {
-      {"a new picture",
-       [](const fs::path& f) { writePicture(f / "shot.png"); },
-       {"shot.png 1x1"},
-       {}},
-      {"a picture in a subfolder",
-       [](const fs::path& f) { writePicture(f / "sub" / "shot.png"); },
-       onWine() ? std::vector<std::string>{} : std::vector<std::string>{"sub\\shot.png 1x1"},
-       {}},
-      {"a picture in a new subfolder",
-       [](const fs::path& f) {
-         fs::create_directories(f / "2027" / "June");
-         writePicture(f / "2027" / "June" / "shot.png");
-       },
-       {"2027\\June\\shot.png 1x1"},
-       {}},
+      {"the Game Bar: a PNG written at once",
+       {{0, [](const fs::path& f, Holder&) { write(f / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080)); }}},
+       "Screenshot saved: Rocket League 2027-06-15 02-31-07\\.png \\(1920x1080\\)"},
+      {"Steam: its thumbnail first, then the picture",
+       {{0, [](const fs::path& f, Holder&) {
+           fs::create_directories(f / "thumbnails");
+           write(f / "thumbnails" / "20270615023107_1.jpg", jpeg(200, 113));
+         }},
+        {1, [](const fs::path& f, Holder&) { write(f / "20270615023107_1.jpg", jpeg(1920, 1080)); }}},
+       "Screenshot saved: 20270615023107_1\\.jpg \\(1920x1080\\)"},
+      {"a picture-named temporary file renamed 0.7 s later",
+       {{0, [](const fs::path& f, Holder&) { write(f / "~tmp8F2A.png", png(1920, 1080)); }},
+        {2, [](const fs::path& f, Holder&) { fs::rename(f / "~tmp8F2A.png", f / "Capture 1.png"); }}},
+       "Screenshot saved: Capture 1\\.png \\(1920x1080\\)"},
       {"a temporary name renamed into place",
-       [](const fs::path& f) {
-         writePicture(f / "shot.png.tmp");
-         fs::rename(f / "shot.png.tmp", f / "shot.png");
-       },
-       {"shot.png 1x1"},
-       {}},
-      {"a picture moved in from elsewhere",
-       [](const fs::path& f) {
-         writePicture(f.parent_path() / "outside.png");
-         fs::rename(f.parent_path() / "outside.png", f / "moved.png");
-       },
-       {"moved.png 1x1"},
-       {}},
-      {"a name beyond ASCII",
-       [](const fs::path& f) { writePicture(f / named(u8"café ☃.png")); },
-       {"caf\xC3\xA9 \xE2\x98\x83.png 1x1"},
-       {}},
-      {"an old picture renamed",
-       [](const fs::path& f) { fs::rename(f / "old.png", f / "new.png"); },
+       {{0, [](const fs::path& f, Holder&) {
+          write(f / "shot.png.tmp", png(1280, 720));
+          fs::rename(f / "shot.png.tmp", f / "shot.png");
+        }}},
+       "Screenshot saved: shot\\.png \\(1280x720\\)"},
+      {"a picture in a new subfolder",
+       {{0, [](const fs::path& f, Holder&) {
+          fs::create_directories(f / "2027" / "June");
+          write(f / "2027" / "June" / "shot.jpg", jpeg(1920, 1080));
+        }}},
+       "Screenshot saved: 2027\\\\June\\\\shot\\.jpg \\(1920x1080\\)"},
+      {"a picture in a subfolder that was there before (Windows reports it; Wine 8 does not)",
+       {{0, [](const fs::path& f, Holder&) { write(f / "sub" / "shot.png", png(1920, 1080)); }}},
+       "Screenshot saved: sub\\\\shot\\.png \\(1920x1080\\)", !onWine()},
+      {"a sync client's picture from another device, with its older time",
+       {{0, [](const fs::path& f, Holder&) {
+          write(f / "IMG_2031.jpg", jpeg(1920, 1080));
+          dayOld(f / "IMG_2031.jpg");
+        }}},
+       none + " IMG_2031\\.jpg came with a time from before the keys: a sync client or a copy "
+              "brought it, not your tool\\..*"},
+      {"a tool that keeps one file name writes it again",
+       {{0, [](const fs::path& f, Holder&) { write(f / "screenshot.png", png(1920, 1080)); }}},
+       "Screenshot saved: screenshot\\.png \\(1920x1080\\)"},
+      {"an antivirus reads the finished picture for the whole watch",
+       {{0, [](const fs::path& f, Holder& holder) {
+          write(f / "scanned.png", png(1920, 1080));
+#if defined(_WIN32)
+          holder.hold(f / "scanned.png", GENERIC_READ, FILE_SHARE_READ);
+#else
+          holder.hold(f / "scanned.png", std::ios::in);
+#endif
+        }}},
+       "Screenshot saved: scanned\\.png \\(1920x1080\\)"},
+#if defined(_WIN32)
+      {"an antivirus holds the picture so that no one else may open it",
+       {{0, [](const fs::path& f, Holder& holder) {
+          write(f / "locked.png", png(1920, 1080));
+          holder.hold(f / "locked.png", GENERIC_READ, 0);
+        }}},
+       "Screenshot not checked: locked\\.png in .* was held open by another program 15 s after "
+       "the keys \\(F12\\), so the plug-in could not read it; an antivirus or a sync client may "
+       "hold it"},
+#endif
+      {"an antivirus deletes the picture 1.5 s after it came",
+       {{0, [](const fs::path& f, Holder&) { write(f / "quarantined.png", png(1920, 1080)); }},
+        {2, [](const fs::path& f, Holder&) { fs::remove(f / "quarantined.png"); }}},
+       "Screenshot gone: quarantined\\.png came in .* after the keys \\(F12\\) and was deleted or "
+       "moved away before the answer; an antivirus or a sync client may have taken it"},
+      {"a PNG appended in separate opens is saved once whole",
+       {{0, [](const fs::path& f, Holder&) {
+          const Bytes whole = png(1920, 1080);
+          write(f / "chunks.png", Bytes(whole.begin(), whole.begin() + 33));
+        }},
+        {6, [](const fs::path& f, Holder&) {
+          const Bytes whole = png(1920, 1080);
+          write(f / "chunks.png", Bytes(whole.begin() + 33, whole.end()), std::ios::app);
+        }}},
+       "Screenshot saved: chunks\\.png \\(1920x1080\\)"},
+      {"a file holding only a PNG signature",
+       {{0, [](const fs::path& f, Holder&) {
+          write(f / "signature.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+        }}},
+       none + " signature\\.png has a picture's name but holds no whole picture\\..*"},
+      {"lying headers: a size no screen has",
+       {{0, [](const fs::path& f, Holder&) {
+          write(f / "zero.png", png(0, 1080));
+          write(f / "huge.png", png(0xFFFFFFFF, 0xFFFFFFFF));
+        }}},
+       none + " Files of other kinds were written there \\((zero|huge)\\.png and (zero|huge)\\.png\\), but no picture\\..*"},
+      {"an empty file no one writes",
+       {{0, [](const fs::path& f, Holder&) { write(f / "empty.png", {}); }}},
+       none + " empty\\.png has a picture's name but holds no whole picture\\..*"},
+      {"a picture still being written at the end",
+       {{0, [](const fs::path& f, Holder& holder) {
+          const Bytes whole = png(1920, 1080);
+          write(f / "slow.png", Bytes(whole.begin(), whole.begin() + 40));
+#if defined(_WIN32)
+          holder.hold(f / "slow.png", GENERIC_WRITE, FILE_SHARE_READ);
+#else
+          holder.hold(f / "slow.png", std::ios::out | std::ios::app);
+#endif
+        }}},
+       "Screenshot not finished: slow\\.png in .* was still being written 15 s after the keys "
+       "\\(F12\\)"},
+      {"a recording and desktop.ini written, no picture",
+       {{0, [](const fs::path& f, Holder&) {
+          write(f / "recording.mkv", text("more"), std::ios::app);
+          write(f / "desktop.ini", text("[x]\r\n"));
+        }}},
+       none + " Files of other kinds were written there \\((recording\\.mkv|desktop\\.ini) and "
+              "(recording\\.mkv|desktop\\.ini)\\), but no picture\\. Is your screenshot tool "
+              "running, and does it listen for F12\\? A tool that polls the keyboard, as OBS "
+              "Studio does, hears the keys only with screenshot_hold 100\\..*"},
+      {"an old picture renamed is no new one",
+       {{0, [](const fs::path& f, Holder&) { fs::rename(f / "old.png", f / "renamed.png"); }}},
+       none + " Files of other kinds were written there \\(renamed\\.png\\), but no picture\\..*"},
+      {"a folder and a temporary file named like pictures",
+       {{0, [](const fs::path& f, Holder&) {
+          fs::create_directory(f / "folder.png");
+          write(f / "~capture.png", png(1920, 1080));
+          fs::remove(f / "~capture.png");
+        }}},
+       none + ".*"},
+      {"nothing written at all",
        {},
-       {"new.png"}},
-      {"an old picture written",
-       [](const fs::path& f) { writeText(f / "old.png", "more"); },
-       {},
-       {"old.png"}},
-      {"a recording being written",
-       [](const fs::path& f) { writeText(f / "recording.mkv", "more"); },
-       {},
-       {"recording.mkv"}},
-      {"desktop.ini rewritten",
-       [](const fs::path& f) {
-         std::ofstream(f / "desktop.ini", std::ios::binary | std::ios::trunc) << "[x]\r\n";
-       },
-       {},
-       {"desktop.ini"}},
-      {"a temporary file made and deleted",
-       [](const fs::path& f) {
-         writePicture(f / "~capture.tmp");
-         fs::remove(f / "~capture.tmp");
-       },
-       {},
-       {}},
-      {"a picture made and deleted",
-       [](const fs::path& f) {
-         writePicture(f / "gone.png");
-         fs::remove(f / "gone.png");
-       },
-       {},
-       {}},
-      {"a new folder with a picture's name",
-       [](const fs::path& f) { fs::create_directory(f / "folder.png"); },
-       {},
-       {}},
-      {"text under a picture's name",
-       [](const fs::path& f) { writeText(f / "fake.png", "not a picture"); },
-       {},
-       {"fake.png"}},
-      {"a new file of another kind",
-       [](const fs::path& f) { writeText(f / "clip.mp4", "clip"); },
-       {},
-       {"clip.mp4"}},
+       none + " Nothing was written there\\. Is your screenshot tool running, and does it listen "
+              "for F12\\? A tool that polls the keyboard, as OBS Studio does, hears the keys only "
+              "with screenshot_hold 100\\. It may save somewhere other than .* \\(its subfolders "
+              "are watched too\\): autoscreenshot_findfolder finds where\\."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    SavedCheck check(utf8(folder));
-    ASSERT_FALSE(check.problem()) << check.problem()->said;
-    c.change(folder);
-    EXPECT_EQ(picturesBefore(check, folder / "zz-last.png"), c.pictures);
-    EXPECT_EQ(check.otherFiles().named, c.others);
-    EXPECT_EQ(check.pictureBeingWritten(), "");
-    EXPECT_FALSE(check.folderGone());
+    if (!c.here) continue;
+    const std::optional<WatchAnswer> answer = watch(c.steps);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(std::regex_match(answer->said, std::regex(c.answer))) << answer->said;
     // The next case begins with the folder as the fixture made it.
-    for (const fs::path& made :
-         {fs::path("shot.png"), fs::path("sub") / "shot.png", fs::path("2027"), fs::path("new.png"),
-          named(u8"café ☃.png"), fs::path("folder.png"), fs::path("fake.png"), fs::path("clip.mp4"),
-          fs::path("zz-last.png")}) {
-      fs::remove_all(folder / made);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    write(folder / "old.png", png(640, 480));
+    write(folder / "screenshot.png", png(800, 600));
+    write(folder / "recording.mkv", text("recording"));
+    write(folder / "desktop.ini", text("[.ShellClassInfo]\r\n"));
+  }
+}
+
+TEST_F(SavedCheckTest, TheAdviceFollowsWhatWasSeen) {
+  struct Case {
+    const char* what;
+    bool printScreen;
+    bool keysHeld;
+    std::vector<std::string> said;     // in the sentence
+    std::vector<std::string> notSaid;  // not in it
+  };
+  const Case kCases[] = {
+      {"Print Screen, nothing written", true, false,
+       {"Windows on its own only copies Print Screen to the clipboard", "listen for Print Screen",
+        "screenshot_hold 100"},
+       {}},
+      {"held keys, nothing written", false, true, {"listen for F12"}, {"screenshot_hold 100",
+        "clipboard"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<WatchAnswer> answer = watch({}, c.printScreen, c.keysHeld);
+    ASSERT_TRUE(answer);
+    for (const std::string& words : c.said) {
+      EXPECT_NE(answer->said.find(words), std::string::npos) << answer->said;
     }
-    writePicture(folder / "old.png");
+    for (const std::string& words : c.notSaid) {
+      EXPECT_EQ(answer->said.find(words), std::string::npos) << answer->said;
+    }
   }
 }
 
-TEST_F(SavedCheckTest, APictureIsSavedOnceItsWriterIsDone) {
-  SavedCheck check(utf8(folder));
-  ASSERT_FALSE(check.problem());
-  {
-    std::ofstream writer(folder / "slow.png", std::ios::binary);
-    writer.write(reinterpret_cast<const char*>(host::kTinyPicture), 16);
-    writer.flush();
-    EXPECT_EQ(picturesBefore(check, folder / "zz-last.png"), std::vector<std::string>{});
-    EXPECT_EQ(check.pictureBeingWritten(), "slow.png");
-    writer.write(reinterpret_cast<const char*>(host::kTinyPicture) + 16,
-                 sizeof host::kTinyPicture - 16);
+// A picture that the tool saved into another of the places tools save
+// into, while screenshot_folder got none: named, with the fix.
+TEST_F(SavedCheckTest, APictureElsewhereIsNamedWithTheFolderToSet) {
+  // The Game Bar's folder in the user's Videos, as the system names it.
+  PWSTR videos = nullptr;
+  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Videos, 0, nullptr, &videos), S_OK);
+  const std::wstring videosName = videos;
+  CoTaskMemFree(videos);
+  const std::string place = narrow(videosName) + "\\Captures";
+  // The file system takes either separator.
+  std::string machineName = narrow(videosName);
+  for (char& c : machineName) {
+    if (c == '\\') c = '/';
   }
-  // Closed: the next look has it.
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  std::optional<SavedPicture> picture;
-  while (!picture && std::chrono::steady_clock::now() < deadline) {
-    picture = check.poll({});
-    if (!picture) pause();
-  }
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->name, "slow.png");
-  EXPECT_EQ(check.pictureBeingWritten(), "");
+  const fs::path captures = fs::path(std::u8string(machineName.begin(), machineName.end())) /
+                            "Captures";
+  fs::create_directories(captures);
+  const fs::path picture = captures / "Rocket League 2027-06-15 02-31-07.png";
+  const std::optional<WatchAnswer> answer =
+      watch({{0, [&](const fs::path&, Holder&) { write(picture, png(1920, 1080)); }}});
+  fs::remove(picture);
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->said.find("Your tool saved Rocket League 2027-06-15 02-31-07.png in " + place +
+                              ": screenshot_folder \"" + place +
+                              "\" makes the plug-in look there."),
+            std::string::npos)
+      << answer->said;
 }
 
-// More changes at once than the system can name: said, and the watch goes
-// on, so that a picture after them is still seen.
-TEST_F(SavedCheckTest, AnOverflowIsSaidAndTheWatchGoesOn) {
-  SavedCheck check(utf8(folder));
-  ASSERT_FALSE(check.problem());
-  for (int file = 0; file < 1000; ++file) {
-    writeText(folder / (std::string(100, 'r') + std::to_string(file) + ".mkv"), "r");
+// Two sequences close together, one picture each: each answer names its
+// own, even when the folder is named two ways.
+TEST_F(SavedCheckTest, OnePictureAnswersOneSequence) {
+  WatchDesk desk;
+  desk.setFolder(utf8(folder));
+  for (const std::uint32_t number : {1U, 2U}) {
+    WatchRequest request;
+    request.number = number;
+    request.folder = number == 1 ? utf8(folder) : utf8(folder) + "\\";
+    request.hotKey = "F12";
+    desk.start(request);
+    desk.keysOut(number, now());
   }
-  EXPECT_EQ(picturesBefore(check, folder / "zz-last.png"), std::vector<std::string>{});
-  EXPECT_TRUE(check.overflowed());
+  write(folder / "first.png", png(1920, 1080));
+  write(folder / "second.png", png(1920, 1080));
+  std::vector<std::string> said;
+  for (int look = 0; look < 40 && said.size() < 2; ++look) {
+    pause(25);
+    for (const WatchAnswer& answer : desk.look()) said.push_back(answer.said);
+  }
+  ASSERT_EQ(said.size(), 2U);
+  EXPECT_NE(said[0], said[1]);
+  for (const std::string& answer : said) {
+    EXPECT_EQ(answer.rfind("Screenshot saved: ", 0), 0U) << answer;
+  }
 }
 
 TEST_F(SavedCheckTest, AFolderRemovedMovedOrReplacedIsSaidSo) {
@@ -270,20 +459,24 @@ TEST_F(SavedCheckTest, AFolderRemovedMovedOrReplacedIsSaidSo) {
          fs::create_directory(f);
        },
        "was replaced by another folder"},
+      {"replaced by a file",
+       [](const fs::path& f) {
+         fs::rename(f, f.parent_path() / "Old");
+         write(f, text("a file"));
+       },
+       "was replaced by a file"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder.parent_path() / "Elsewhere");
     fs::remove_all(folder.parent_path() / "Old");
+    fs::remove_all(folder);
     fs::create_directories(folder);
-    SavedCheck check(utf8(folder));
-    ASSERT_FALSE(check.problem());
-    c.change(folder);
-    EXPECT_FALSE(check.poll({}));
-    const std::optional<FolderProblem> gone = check.folderGone();
-    EXPECT_FALSE(check.poll({}));
-    ASSERT_TRUE(gone);
-    EXPECT_EQ(gone->said, utf8(folder) + " " + c.said + " while the plug-in watched it");
+    const std::optional<WatchAnswer> answer =
+        watch({{0, [&](const fs::path& f, Holder&) { c.change(f); }}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->said,
+              "Screenshot not checked: " + utf8(folder) + " " + c.said + " while the plug-in watched it");
   }
 }
 
@@ -302,6 +495,13 @@ TEST_F(SavedCheckTest, ANameThatIsNoLocalFolderIsRefusedByName) {
       {"\\\\server\\share\\Captures", "a network folder"},
       {"//server/share", "a network folder"},
       {std::string(300, 'x'), "its name is too long"},
+      // 130 characters beyond U+FFFF are 260 UTF-16 units, as Windows counts.
+      {full + "/" + [] {
+         std::string name;
+         for (int c = 0; c < 130; ++c) name += "\xF0\x9F\x93\xB7";
+         return name;
+       }(),
+       "its name is too long"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@ inline constexpr double kLongestTestSeconds = 60.0;
 inline constexpr const char* kCaptureModeVariable = "autoscreenshot_enabled";
 inline constexpr const char* kTestCommand = "autoscreenshot_test";
 inline constexpr const char* kNextCommand = "autoscreenshot_next";
+inline constexpr const char* kFindFolderCommand = "autoscreenshot_findfolder";
 
 // The capture modes, each the row a value picks.
 inline constexpr CaptureMode kCaptureModes[] = {

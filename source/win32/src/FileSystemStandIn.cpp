@@ -1,74 +1,44 @@
 // The Win32 stand-in's file system: folders watched through inotify and
-// reported as Windows reports them, and files read with Windows' sharing.
+// reported as Windows reports them, folders listed, and files read with
+// Windows' sharing and attributes, never waiting on one that is no file.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "win32/Utf8.h"
+#include "StandInNames.h"
+#include "win32/Controls.h"
 #include "win32/Win32.h"
 
 namespace {
+
+using kestav::win32::fileTimeOf;
+using kestav::win32::fullMachineName;
+using kestav::win32::machineName;
+using kestav::win32::wideName;
 
 thread_local DWORD lastError = 0;
 
 // A request's status while it runs, as Windows writes it.
 constexpr ULONG_PTR kStatusPending = 0x103;
-
-// The machine's name for a wide name: UTF-8, as Linux file names are, with
-// Windows' backslashes as the machine's separators.
-std::string machineName(const WCHAR* name) {
-  std::string text = kestav::win32::toUtf8(name);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  return text;
-}
-
-// A machine name as wide characters: UTF-8 decoded, a byte that starts no
-// character as U+FFFD, as Windows shows a name it cannot read.
-std::wstring wideName(const std::string& name) {
-  std::wstring wide;
-  for (std::size_t at = 0; at < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    std::uint32_t point = length == 1   ? lead
-                          : length == 2 ? lead & 0x1FU
-                          : length == 3 ? lead & 0x0FU
-                                        : lead & 0x07U;
-    bool valid = length > 0 && at + length <= name.size();
-    for (std::size_t next = 1; valid && next < length; ++next) {
-      const auto byte = static_cast<unsigned char>(name[at + next]);
-      valid = (byte & 0xC0U) == 0x80U;
-      point = (point << 6) | (byte & 0x3FU);
-    }
-    if (!valid) {
-      wide.push_back(static_cast<WCHAR>(0xFFFD));
-      ++at;
-      continue;
-    }
-    wide.push_back(static_cast<WCHAR>(point));
-    at += length;
-  }
-  return wide;
-}
 
 // Windows' error for what the machine said; false, to return at once.
 BOOL failWith(int error) {
@@ -98,11 +68,18 @@ BOOL failWith(int error) {
 }
 
 // What a handle is here: an open descriptor, and for a folder the changes
-// being watched and the request that waits on them.
+// being watched and the request that waits on them; or a folder's listing,
+// for FindFirstFileW.
 struct StandInHandle {
   bool folder = false;
   int descriptor = -1;
   std::string path;
+  // The full name it was opened by, for the attributes a test gave it.
+  std::string fullName;
+  // A search's entries, and the next one to give.
+  bool search = false;
+  std::vector<WIN32_FIND_DATAW> found;
+  std::size_t next = 0;
   // A folder's watch, from its first request on.
   int changes = -1;
   DWORD filter = 0;
@@ -120,6 +97,58 @@ struct StandInHandle {
 StandInHandle* standIn(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
   return static_cast<StandInHandle*>(handle);
+}
+
+// An open file's or folder's handle, not a search's; null, with
+// ERROR_INVALID_HANDLE, for anything else.
+StandInHandle* openHandle(HANDLE handle) {
+  StandInHandle* found = standIn(handle);
+  if (found == nullptr || found->search) {
+    lastError = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  return found;
+}
+
+// The attributes that tests gave files, by full machine name. The plug-in
+// asks on a thread of its own while a test sets them.
+struct ExtraAttributes {
+  std::mutex mutex;
+  std::map<std::string, DWORD> byName;
+};
+
+ExtraAttributes& givenAttributes() {
+  static ExtraAttributes instance;
+  return instance;
+}
+
+// What Windows would say of a file of this kind, with what a test added.
+DWORD attributesOf(mode_t mode, const std::string& fullName) {
+  DWORD attributes = 0;
+  if (S_ISDIR(mode)) {
+    attributes = FILE_ATTRIBUTE_DIRECTORY;
+  } else if (!S_ISREG(mode)) {
+    attributes = FILE_ATTRIBUTE_DEVICE;
+  }
+  ExtraAttributes& extra = givenAttributes();
+  {
+    const std::lock_guard<std::mutex> lock(extra.mutex);
+    const auto given = extra.byName.find(fullName);
+    if (given != extra.byName.end()) attributes |= given->second;
+  }
+  // NORMAL only ever stands alone.
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+// A size as Windows' two halves.
+void splitSize(std::uint64_t size, DWORD& high, DWORD& low) {
+  high = static_cast<DWORD>(size >> 32);
+  low = static_cast<DWORD>(size & 0xFFFFFFFFU);
+}
+
+// The size Windows gives: a folder has none.
+std::uint64_t sizeOf(const struct stat& status) {
+  return S_ISDIR(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
 }
 
 constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
@@ -298,26 +327,22 @@ DWORD writeChanges(const std::vector<Change>& changes, unsigned char* buffer, DW
   return static_cast<DWORD>(written);
 }
 
-// Resolves "." and ".." and doubled separators by name.
-std::string lexicallyFull(const std::string& name) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at <= name.size()) {
-    const std::size_t end = std::min(name.find('/', at), name.size());
-    const std::string part = name.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = end + 1;
+}  // namespace
+
+namespace kestav::win32 {
+
+void setFileAttributesFor(const std::string& utf8Path, DWORD extraAttributes) {
+  std::string full = fullMachineName(machineName(wideName(utf8Path).c_str()));
+  ExtraAttributes& extra = givenAttributes();
+  const std::lock_guard<std::mutex> lock(extra.mutex);
+  if (extraAttributes == 0) {
+    extra.byName.erase(full);
+  } else {
+    extra.byName[std::move(full)] = extraAttributes;
   }
-  std::string full;
-  for (const std::string& part : parts) full += "/" + part;
-  return full.empty() ? "/" : full;
 }
 
-}  // namespace
+}  // namespace kestav::win32
 
 extern "C" {
 
@@ -329,7 +354,7 @@ DWORD GetFileAttributesW(const WCHAR* lpFileName) {
     failWith(lpFileName == nullptr ? EINVAL : errno);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  return attributesOf(status.st_mode, fullMachineName(machineName(lpFileName)));
 }
 
 HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -342,42 +367,54 @@ HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess, DWORD dwShare
     return INVALID_HANDLE_VALUE;
   }
   const std::string name = machineName(lpFileName);
-  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // What is no file nor folder is refused before it is opened, since opening
+  // one can wait (a FIFO for its writer) or do something (a device); and
+  // opened without waiting, should it become one in between.
+  const auto noFile = [](mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); };
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0 && noFile(status.st_mode)) {
+    failWith(EACCES);
+    return INVALID_HANDLE_VALUE;
+  }
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) {
     failWith(errno);
     return INVALID_HANDLE_VALUE;
   }
-  struct stat status {};
-  ::fstat(descriptor, &status);
   // A folder opens only as a folder, as Windows wants.
-  if (!folder && S_ISDIR(status.st_mode)) {
+  if (::fstat(descriptor, &status) != 0 || noFile(status.st_mode) ||
+      (!folder && S_ISDIR(status.st_mode))) {
     ::close(descriptor);
     failWith(EACCES);
     return INVALID_HANDLE_VALUE;
   }
-  if (!folder && (dwShareMode & 0x2 /* FILE_SHARE_WRITE */) == 0) {
+  if (!folder && (dwShareMode & FILE_SHARE_WRITE) == 0) {
     // A read lease is refused while the file is open for writing anywhere:
-    // Windows' sharing, as near as Linux has it.
+    // Windows' sharing, as near as Linux has it. Where the file system has
+    // no leases, nothing can be told, and the reader is let in.
     if (::fcntl(descriptor, F_SETLEASE, F_RDLCK) != 0) {
-      const int error = errno;
-      ::close(descriptor);
-      failWith(error == EAGAIN ? EAGAIN : error);
-      return INVALID_HANDLE_VALUE;
+      if (errno == EAGAIN) {
+        ::close(descriptor);
+        failWith(EAGAIN);
+        return INVALID_HANDLE_VALUE;
+      }
+    } else {
+      ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
     }
-    ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
   }
   auto* handle = new StandInHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
   handle->folder = S_ISDIR(status.st_mode);
   handle->descriptor = descriptor;
   handle->path = name;
+  handle->fullName = fullMachineName(name);
   return handle;
 }
 
 BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* lpNumberOfBytesRead,
               OVERLAPPED* lpOverlapped) {
   StandInHandle* handle = standIn(hFile);
-  if (handle == nullptr || handle->folder || lpBuffer == nullptr || lpOverlapped != nullptr ||
-      lpNumberOfBytesRead == nullptr) {
+  if (handle == nullptr || handle->folder || handle->search || lpBuffer == nullptr ||
+      lpOverlapped != nullptr || lpNumberOfBytesRead == nullptr) {
     return failWith(EINVAL);
   }
   std::size_t total = 0;
@@ -394,19 +431,169 @@ BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* l
 }
 
 BOOL GetFileInformationByHandle(HANDLE hFile, BY_HANDLE_FILE_INFORMATION* lpFileInformation) {
-  StandInHandle* handle = standIn(hFile);
-  struct stat status {};
-  if (handle == nullptr || lpFileInformation == nullptr ||
-      ::fstat(handle->descriptor, &status) != 0) {
+  StandInHandle* handle = openHandle(hFile);
+  if (handle == nullptr) return FALSE;
+  struct statx status {};
+  if (lpFileInformation == nullptr ||
+      ::statx(handle->descriptor, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
+          0) {
     return failWith(EINVAL);
   }
+  const auto timeOf = [](const statx_timestamp& time) {
+    return fileTimeOf(time.tv_sec, time.tv_nsec);
+  };
   *lpFileInformation = BY_HANDLE_FILE_INFORMATION{};
-  lpFileInformation->dwFileAttributes =
-      S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-  lpFileInformation->dwVolumeSerialNumber = static_cast<DWORD>(status.st_dev);
-  lpFileInformation->nFileIndexHigh = static_cast<DWORD>(status.st_ino >> 32);
-  lpFileInformation->nFileIndexLow = static_cast<DWORD>(status.st_ino & 0xFFFFFFFFU);
-  lpFileInformation->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  lpFileInformation->dwFileAttributes = attributesOf(status.stx_mode, handle->fullName);
+  // Not every file system keeps a file's birth: there the last write stands
+  // in, the earliest time it is known to have had.
+  lpFileInformation->ftCreationTime =
+      timeOf((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime);
+  lpFileInformation->ftLastAccessTime = timeOf(status.stx_atime);
+  lpFileInformation->ftLastWriteTime = timeOf(status.stx_mtime);
+  lpFileInformation->dwVolumeSerialNumber =
+      static_cast<DWORD>(::makedev(status.stx_dev_major, status.stx_dev_minor));
+  splitSize(S_ISDIR(status.stx_mode) ? 0 : status.stx_size, lpFileInformation->nFileSizeHigh,
+            lpFileInformation->nFileSizeLow);
+  lpFileInformation->nNumberOfLinks = status.stx_nlink;
+  splitSize(status.stx_ino, lpFileInformation->nFileIndexHigh, lpFileInformation->nFileIndexLow);
+  return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE hFile, LARGE_INTEGER* lpFileSize) {
+  StandInHandle* handle = openHandle(hFile);
+  if (handle == nullptr) return FALSE;
+  struct stat status {};
+  if (lpFileSize == nullptr || ::fstat(handle->descriptor, &status) != 0) return failWith(EINVAL);
+  lpFileSize->QuadPart = static_cast<std::int64_t>(sizeOf(status));
+  return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, LARGE_INTEGER* lpNewFilePointer,
+                      DWORD dwMoveMethod) {
+  StandInHandle* handle = openHandle(hFile);
+  if (handle == nullptr) return FALSE;
+  std::int64_t from = 0;
+  if (dwMoveMethod == FILE_CURRENT) {
+    from = ::lseek(handle->descriptor, 0, SEEK_CUR);
+  } else if (dwMoveMethod == FILE_END) {
+    struct stat status {};
+    from = ::fstat(handle->descriptor, &status) == 0 ? static_cast<std::int64_t>(sizeOf(status)) : -1;
+  } else if (dwMoveMethod != FILE_BEGIN) {
+    return failWith(EINVAL);
+  }
+  if (from < 0) return failWith(EINVAL);
+  const std::int64_t distance = liDistanceToMove.QuadPart;
+  if (distance > std::numeric_limits<std::int64_t>::max() - from) return failWith(EINVAL);
+  const std::int64_t to = from + distance;
+  if (to < 0) {
+    lastError = ERROR_NEGATIVE_SEEK;
+    return FALSE;
+  }
+  if (::lseek(handle->descriptor, to, SEEK_SET) < 0) return failWith(EINVAL);
+  if (lpNewFilePointer != nullptr) lpNewFilePointer->QuadPart = to;
+  return TRUE;
+}
+
+DWORD GetFileType(HANDLE hFile) {
+  if (openHandle(hFile) == nullptr) return FILE_TYPE_UNKNOWN;
+  return FILE_TYPE_DISK;
+}
+
+HANDLE FindFirstFileW(const WCHAR* lpFileName, WIN32_FIND_DATAW* lpFindFileData) {
+  if (lpFileName == nullptr || lpFindFileData == nullptr) {
+    failWith(EINVAL);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string pattern = machineName(lpFileName);
+  const std::size_t separator = pattern.rfind('/');
+  const std::string_view last =
+      std::string_view(pattern).substr(separator == std::string::npos ? 0 : separator + 1);
+  if (last != "*") {
+    failWith(EINVAL);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string folder = separator == std::string::npos ? "."
+                             : separator == 0               ? "/"
+                                                            : pattern.substr(0, separator);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) {
+    const int error = errno;
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+      lastError = ERROR_DIRECTORY;
+    } else if (error == ENOENT || error == ENOTDIR) {
+      lastError = ERROR_PATH_NOT_FOUND;
+    } else {
+      failWith(error);
+    }
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string full = fullMachineName(folder);
+  // A drive's root has no "." or "..", and the machine's root is the
+  // nearest to one.
+  const bool root = full == "/";
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (root && (name == "." || name == "..")) continue;
+    names.emplace_back(name);
+  }
+  const auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+  });
+  auto* search = new StandInHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
+  search->search = true;
+  for (const std::string& name : names) {
+    struct stat status {};
+    if (::fstatat(::dirfd(listing), name.c_str(), &status, 0) != 0 &&
+        ::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
+    WIN32_FIND_DATAW data{};
+    data.dwFileAttributes = attributesOf(
+        status.st_mode, name == "." ? full : fullMachineName(full + "/" + name));
+    data.ftCreationTime = fileTimeOf(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+    data.ftLastAccessTime = fileTimeOf(status.st_atim.tv_sec, status.st_atim.tv_nsec);
+    data.ftLastWriteTime = fileTimeOf(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+    splitSize(sizeOf(status), data.nFileSizeHigh, data.nFileSizeLow);
+    // A Linux name is at most 255 bytes, so it always fits.
+    const std::wstring wide = wideName(name).substr(0, MAX_PATH - 1);
+    std::copy(wide.begin(), wide.end(), data.cFileName);
+    search->found.push_back(data);
+  }
+  ::closedir(listing);
+  if (search->found.empty()) {
+    delete search;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
+    lastError = ERROR_FILE_NOT_FOUND;
+    return INVALID_HANDLE_VALUE;
+  }
+  *lpFindFileData = search->found[0];
+  search->next = 1;
+  return search;
+}
+
+BOOL FindNextFileW(HANDLE hFindFile, WIN32_FIND_DATAW* lpFindFileData) {
+  StandInHandle* search = standIn(hFindFile);
+  if (search == nullptr || !search->search || lpFindFileData == nullptr) {
+    lastError = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  if (search->next >= search->found.size()) {
+    lastError = ERROR_NO_MORE_FILES;
+    return FALSE;
+  }
+  *lpFindFileData = search->found[search->next++];
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  StandInHandle* search = standIn(hFindFile);
+  if (search == nullptr || !search->search) {
+    lastError = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  delete search;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
   return TRUE;
 }
 
@@ -416,17 +603,18 @@ DWORD GetFullPathNameW(const WCHAR* lpFileName, DWORD nBufferLength, WCHAR* lpBu
     failWith(EINVAL);
     return 0;
   }
-  std::string name = machineName(lpFileName);
-  if (name.front() != '/') {
-    std::error_code error;
-    name = std::filesystem::current_path(error).string() + "/" + name;
-  }
-  const std::wstring full = wideName(lexicallyFull(name));
-  if (full.size() + 1 > nBufferLength || lpBuffer == nullptr) {
-    return static_cast<DWORD>(full.size() + 1);
-  }
+  const std::wstring full = wideName(fullMachineName(machineName(lpFileName)));
+  // Windows' count: UTF-16 units, two for a character past U+FFFF.
+  const std::size_t units =
+      full.size() + static_cast<std::size_t>(std::count_if(
+                        full.begin(), full.end(), [](WCHAR c) { return c > 0xFFFF; }));
+  if (units + 1 > nBufferLength || lpBuffer == nullptr) return static_cast<DWORD>(units + 1);
   std::memcpy(lpBuffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
-  if (lpFilePart != nullptr) *lpFilePart = nullptr;
+  if (lpFilePart != nullptr) {
+    // The last part of the name, or none for a folder's root.
+    const std::size_t last = full.rfind(L'/') + 1;
+    *lpFilePart = last < full.size() ? lpBuffer + last : nullptr;
+  }
   return static_cast<DWORD>(full.size());
 }
 
@@ -557,7 +745,7 @@ BOOL CloseHandle(HANDLE hObject) {
   StandInHandle* handle = standIn(hObject);
   if (handle == nullptr) return failWith(EINVAL);
   if (handle->changes >= 0) ::close(handle->changes);
-  ::close(handle->descriptor);
+  if (handle->descriptor >= 0) ::close(handle->descriptor);
   delete handle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
   return TRUE;
 }

@@ -1,7 +1,9 @@
-// The Win32 stand-in: keyboard input and calendar time behind the host's controls.
+// The Win32 stand-in: keyboard input and calendar time behind the host's
+// controls, and the machine's own clocks.
 #include "win32/Win32.h"
 
 #include <dlfcn.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "StandInNames.h"
 #include "win32/Controls.h"
 
 namespace {
@@ -197,6 +200,19 @@ errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
 }
 
 __time64_t _mktime64(struct tm* timeptr) { return ::mktime(timeptr); }
+
+void GetSystemTimeAsFileTime(FILETIME* lpSystemTimeAsFileTime) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  *lpSystemTimeAsFileTime = kestav::win32::fileTimeOf(now.tv_sec, now.tv_nsec);
+}
+
+ULONGLONG GetTickCount64() {
+  // Windows' count goes on while the machine sleeps, as the boot clock does.
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<ULONGLONG>(now.tv_sec) * 1000U + static_cast<ULONGLONG>(now.tv_nsec) / 1000000U;
+}
 
 // The Windows runtime's strftime, for the whole process: a field out of its
 // range for a conversion is an invalid parameter, which ends a Windows

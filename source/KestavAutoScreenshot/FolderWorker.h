@@ -1,0 +1,97 @@
+// The plug-in's own thread for the file system, so that the game's thread
+// never waits on a disk, a folder's change reports or a picture's bytes:
+// the game's thread hands jobs over and takes answers on its timer.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kestav {
+
+template <typename Answer>
+class FolderWorker {
+ public:
+  FolderWorker() = default;
+  // Ends the thread, as stop() does.
+  ~FolderWorker() { stop(); }
+  FolderWorker(const FolderWorker&) = delete;
+  FolderWorker& operator=(const FolderWorker&) = delete;
+
+  // Hands `job` (moved) to the thread, which starts on the first job. Holds
+  // the lock only to queue it, never while a job runs.
+  void post(std::function<void()> job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!thread_.joinable()) {
+        stopping_ = false;
+        thread_ = std::thread([this] { run(); });
+      }
+    }
+    wake_.notify_one();
+  }
+
+  // From a job: an answer for the game's thread to take.
+  void answer(Answer given) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers_.push_back(std::move(given));
+  }
+
+  // The answers given since the last call, oldest first; never waits for a
+  // job.
+  std::vector<Answer> takeAnswers() {
+    std::vector<Answer> taken;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken.swap(answers_);
+    return taken;
+  }
+
+  // Ends the thread once the job under way is done: the jobs not begun and
+  // the answers not taken are dropped, and no thread is left behind.
+  void stop() noexcept {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!thread_.joinable()) return;
+      stopping_ = true;
+      jobs_.clear();
+    }
+    wake_.notify_one();
+    thread_.join();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers_.clear();
+    jobs_.clear();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      // A job that runs out of memory loses its answer, not the game.
+      try {
+        job();
+      } catch (...) {
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<Answer> answers_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace kestav
