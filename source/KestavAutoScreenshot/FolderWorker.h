@@ -51,6 +51,14 @@ class FolderWorker {
     return taken;
   }
 
+  // Waits until every job handed over so far is done. For tests, which
+  // drive the game's clock faster than time passes; the game's thread never
+  // waits for the plug-in's own.
+  void waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !thread_.joinable() || (jobs_.empty() && !busy_); });
+  }
+
   // Ends the thread once the job under way is done: the jobs not begun and
   // the answers not taken are dropped, and no thread is left behind.
   void stop() noexcept {
@@ -62,6 +70,7 @@ class FolderWorker {
     }
     wake_.notify_one();
     thread_.join();
+    idle_.notify_all();
     const std::lock_guard<std::mutex> lock(mutex_);
     answers_.clear();
     jobs_.clear();
@@ -73,10 +82,13 @@ class FolderWorker {
       std::function<void()> job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        busy_ = false;
+        idle_.notify_all();
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (stopping_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
+        busy_ = true;
       }
       // A job that runs out of memory loses its answer, not the game.
       try {
@@ -88,6 +100,8 @@ class FolderWorker {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool busy_ = false;
   std::deque<std::function<void()>> jobs_;
   std::vector<Answer> answers_;
   bool stopping_ = false;

@@ -60,6 +60,11 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // and sets screenshot_folder to it when it is empty.
   void onFindFolderCommand(std::vector<std::string> words);
 
+  // Waits until the plug-in's own thread has done the work handed to it:
+  // for tests, which drive the game's clock faster than time passes. The
+  // game's thread never calls it.
+  void finishOwnWork();
+
   // The capture delay in whole seconds, as last scheduled.
   std::int32_t screenshotDelay = 0;
   // The key-sequence code, as last sent.

@@ -122,7 +122,7 @@ JpegLayout jpegLayout(const unsigned char* bytes, std::size_t count) noexcept {
 std::optional<Stated> gifSize(const unsigned char* bytes, std::size_t count) noexcept {
   // The logical screen: width and height, little-endian.
   if (count < 10) return std::nullopt;
-  return Stated{bigEndian16(bytes + 6), bigEndian16(bytes + 8)};
+  return Stated{littleEndian16(bytes + 6), littleEndian16(bytes + 8)};
 }
 
 // For bytes that begin as a WebP: at least 12.
@@ -163,7 +163,6 @@ Wholeness jpegWhole(const unsigned char* head, std::size_t headCount, std::uint6
   constexpr unsigned char kEnd[] = {0xFF, 0xD9};
   if (!endsWith(tail, tailCount, kEnd)) return Wholeness::notWhole;
   const JpegLayout layout = jpegLayout(head, headCount);
-  if (!layout.frame) return Wholeness::notWhole;
   // The end marker follows coded data, where a tool stuffs a zero after
   // every FF; in a table after the frame FF D9 may be just bytes. A scan
   // whose header lies past the bytes read puts the end past them too.
@@ -262,7 +261,8 @@ Wholeness pictureWhole(const PictureHead& what, const unsigned char* head, std::
       return wholeWhen(what.size && fileSize >= kSmallest && endsWith(tail, tailCount, kEnd));
     }
     case PictureKind::jpeg:
-      if (!what.size) return Wholeness::notWhole;
+      // Its frame, and with it its size, lies within the head or it is
+      // not whole: jpegWhole looks for it.
       return jpegWhole(head, headCount, fileSize, tail, tailCount);
     case PictureKind::bmp:
       if (!what.size) return Wholeness::notWhole;

@@ -15,8 +15,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 // Cloud files' placeholders, as Windows 10 marks them; older headers (and
 // Wine's) lack the names.
 #ifndef FILE_ATTRIBUTE_RECALL_ON_OPEN

@@ -36,6 +36,8 @@ KestavAutoScreenshot::KestavAutoScreenshot()
 
 KestavAutoScreenshot::~KestavAutoScreenshot() { worker_->stop(); }
 
+void KestavAutoScreenshot::finishOwnWork() { worker_->waitUntilIdle(); }
+
 std::uint32_t KestavAutoScreenshot::startSavedCheck(const kestav::KeySequence& keys,
                                                     float holdSeconds) {
   kestav::WatchRequest request;

@@ -1,7 +1,8 @@
 // The Win32 stand-in's file system against what Windows answers: a folder's
 // changes as ReadDirectoryChangesW reports them, files opened without ever
-// waiting and with Windows' sharing, their attributes, times and sizes, a
-// folder's listing, and the full names GetFullPathNameW writes.
+// waiting and with Windows' sharing, their attributes, times and sizes, the
+// clocks those times are compared with, a folder's listing, and the full
+// names GetFullPathNameW writes.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ModuleSupport.h"
@@ -155,6 +157,18 @@ class FolderWatch {
   bool pending_ = false;
 };
 
+// More events than inotify keeps (16384) in `watched`: writes, by turns to
+// two files so that none are merged, and none a change of names, so that
+// the overflow is all there is to report.
+void flood(const fs::path& watched, const fs::path& /*outside*/) {
+  const int files[2] = {::open((watched / "a").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600),
+                        ::open((watched / "b").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)};
+  for (int write = 0; write < 16400; ++write) {
+    EXPECT_EQ(::write(files[write % 2], "x", 1), 1);
+  }
+  for (const int file : files) ::close(file);
+}
+
 // Each case watches `watched` in a scratch folder that also holds `outside`;
 // after each step's action, the watch reports exactly what it lists.
 TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
@@ -172,6 +186,10 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
   const auto none = [](const fs::path&, const fs::path&) {};
   const auto subfolder = [](const fs::path& watched, const fs::path&) {
     fs::create_directories(watched / "sub" / "inner");
+  };
+  const auto prepareFlood = [](const fs::path& watched, const fs::path&) {
+    makeFile(watched / "a");
+    makeFile(watched / "b");
   };
   const auto writeBoth = [](const fs::path& watched, const fs::path&) {
     makeFile(watched / "sub" / "a.png");
@@ -191,10 +209,11 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
       {"a folder moved out is removed, and no longer watched", TRUE, subfolder,
        {{[](const fs::path& watched, const fs::path& outside) {
            fs::rename(watched / "sub", outside / "sub");
+           makeFile(outside / "sub" / "c.png");
          },
          {"removed sub"}},
         {[](const fs::path& watched, const fs::path& outside) {
-           makeFile(outside / "sub" / "c.png");
+           makeFile(outside / "sub" / "inner" / "e.png");
            makeFile(watched / "d.png");
          },
          {"added d.png"}}}},
@@ -217,18 +236,18 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
          {"added new"}},
         {[](const fs::path& watched, const fs::path&) { makeFile(watched / "new" / "a.png"); },
          {"added new\\a.png"}}}},
-      {"too many changes come back as 0 bytes, and the watch goes on", FALSE,
-       [](const fs::path& watched, const fs::path&) { makeFile(watched / "a"); },
-       {{[](const fs::path& watched, const fs::path&) {
-           // Two events a rename, none alike, past inotify's 16384.
-           for (int rename = 0; rename < 8200; ++rename) {
-             fs::rename(watched / (rename % 2 == 0 ? "a" : "b"),
-                        watched / (rename % 2 == 0 ? "b" : "a"));
-           }
-         },
-         {"0 bytes"}},
+      {"too many changes come back as 0 bytes, and the watch goes on", FALSE, prepareFlood,
+       {{flood, {"0 bytes"}},
         {[](const fs::path& watched, const fs::path&) { makeFile(watched / "c.png"); },
          {"added c.png"}}}},
+      {"a folder made among too many changes is watched all the same", TRUE, prepareFlood,
+       {{[](const fs::path& watched, const fs::path& outside) {
+           flood(watched, outside);
+           fs::create_directory(watched / "late");
+         },
+         {"0 bytes"}},
+        {[](const fs::path& watched, const fs::path&) { makeFile(watched / "late" / "a.png"); },
+         {"added late\\a.png"}}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -455,6 +474,31 @@ TEST(FileSystemStandIn, TimesAndSizesAreWindows) {
   }
   EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// The plug-in compares a picture's last write, a real time, with the moment
+// its keys went out: the system time is the machine's real one, whatever
+// the host's virtual clock says, and the tick count its monotonic count.
+TEST(FileSystemStandIn, SystemTimeAndTicksAreTheMachines) {
+  const std::int64_t virtualMillis = win32::clockMillis();
+  win32::setClockMillis(duration_cast<milliseconds>(sys_days{year{2000} / January / 1} - sys_days{})
+                            .count());
+  const auto before = system_clock::now();
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto after = system_clock::now();
+  win32::setClockMillis(virtualMillis);
+  EXPECT_GE(ticksOf(now), windowsTicks(before));
+  EXPECT_LE(ticksOf(now), windowsTicks(after));
+
+  const auto start = steady_clock::now();
+  const ULONGLONG first = GetTickCount64();
+  std::this_thread::sleep_for(milliseconds(50));
+  const ULONGLONG second = GetTickCount64();
+  const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
+  // Whole milliseconds of each: one may be lost to rounding at either end.
+  EXPECT_GE(second - first, 49U);
+  EXPECT_LE(second - first, static_cast<ULONGLONG>(elapsed) + 1);
 }
 
 // Each move starts from byte 4 of "0123456789"; the byte read after it

@@ -359,7 +359,11 @@ TEST(PictureTest, AFileIsWholeWhenItsOwnEndSaysSo) {
   };
   const std::vector<Case> kCases = {
       {"the stand-in tool's PNG", tiny, Wholeness::whole},
-      {"a PNG signature and straight its end", first(tiny, 8) + pngChunk("IEND", {}),
+      {"a PNG whose first chunk is no IHDR",
+       first(tiny, 8) + pngChunk("IDAT", Bytes(10, 0x78)) + pngChunk("IDAT", Bytes(10, 0x9C)) +
+           pngChunk("IEND", {}),
+       Wholeness::notWhole},
+      {"a PNG without an IDAT", first(png(1920, 1080), 33) + pngChunk("IEND", {}),
        Wholeness::notWhole},
       {"a PNG 0 wide, with its end", png(0, 1080), Wholeness::notWhole},
       {"a JPEG longer than the bytes read",
@@ -387,6 +391,10 @@ TEST(PictureTest, AFileIsWholeWhenItsOwnEndSaysSo) {
        Wholeness::notWhole},
       {"a GIF cut after a screen whose last bytes are 00 3B",
        text("GIF89a") + littleEndian(1920, 2) + littleEndian(1080, 2) + bytes({0x00, 0x00, 0x3B}),
+       Wholeness::notWhole},
+      {"a GIF cut after eight colours, the last ending in 00 3B",
+       text("GIF89a") + littleEndian(1920, 2) + littleEndian(1080, 2) + bytes({0x82, 0, 0}) +
+           Bytes(21, 0x40) + bytes({0x10, 0x00, 0x3B}),
        Wholeness::notWhole},
       {"a WebP with bytes after its RIFF", webp(vp8l(1920, 1080)) + bytes({0, 0}),
        Wholeness::notWhole},

@@ -41,7 +41,8 @@ std::string utf8(const fs::path& path) {
 }
 
 void be32(Bytes& bytes, std::uint32_t value) {
-  for (const int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<unsigned char>(value >> shift));
+  for (const int shift : {24, 16, 8, 0})
+    bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
 // A PNG as tools write it: signature, IHDR, one IDAT, IEND.
@@ -62,20 +63,24 @@ Bytes jpeg(std::uint32_t width, std::uint32_t height) {
   bytes.insert(bytes.end(), {0xFF, 0xE1, 0, 12, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42});
   bytes.insert(bytes.end(), {0xFF, 0xDB, 0, 6, 0, 1, 2, 3});
   bytes.insert(bytes.end(), {0xFF, 0xC4, 0, 6, 0, 0xC0, 0x11, 0x08});
-  bytes.insert(bytes.end(), {0xFF, 0xC0, 0, 11, 8, static_cast<unsigned char>(height >> 8),
-                             static_cast<unsigned char>(height), static_cast<unsigned char>(width >> 8),
-                             static_cast<unsigned char>(width), 1, 1, 0x11, 0});
-  bytes.insert(bytes.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0x12, 0xFF, 0x00, 0x34,
-                             0xFF, 0xD0, 0x56, 0xFF, 0xD9});
+  bytes.insert(bytes.end(),
+               {0xFF, 0xC0, 0, 11, 8, static_cast<unsigned char>(height >> 8),
+                static_cast<unsigned char>(height), static_cast<unsigned char>(width >> 8),
+                static_cast<unsigned char>(width), 1, 1, 0x11, 0});
+  bytes.insert(bytes.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0x12, 0xFF, 0x00, 0x34, 0xFF,
+                             0xD0, 0x56, 0xFF, 0xD9});
   return bytes;
 }
 
 void write(const fs::path& path, const Bytes& bytes, std::ios::openmode mode = std::ios::trunc) {
   std::ofstream file(path, std::ios::binary | mode);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes text(const char* words) { return Bytes(words, words + std::char_traits<char>::length(words)); }
+Bytes text(const char* words) {
+  return Bytes(words, words + std::char_traits<char>::length(words));
+}
 
 // Sets a file's last write a day back, as a sync client or a copy keeps the
 // time the picture was taken elsewhere.
@@ -147,7 +152,7 @@ class Holder {
   void release() { streams_.clear(); }
 
  private:
-  std::vector<std::unique_ptr<std::fstream>> streams_;
+  std::vector<std::unique_ptr<std::fstream> > streams_;
 #endif
 };
 
@@ -216,131 +221,147 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
   };
   const std::string none = "No new picture in .* 10 s after the keys \\(F12\\)\\.";
   const std::vector<Case> kCases = {
-      {"the Game Bar: a PNG written at once",
-       {{0, [](const fs::path& f, Holder&) { write(f / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080)); }}},
-       "Screenshot saved: Rocket League 2027-06-15 02-31-07\\.png \\(1920x1080\\)"},
-      {"Steam: its thumbnail first, then the picture",
-       {{0, [](const fs::path& f, Holder&) {
-           fs::create_directories(f / "thumbnails");
-           write(f / "thumbnails" / "20270615023107_1.jpg", jpeg(200, 113));
-         }},
-        {1, [](const fs::path& f, Holder&) { write(f / "20270615023107_1.jpg", jpeg(1920, 1080)); }}},
-       "Screenshot saved: 20270615023107_1\\.jpg \\(1920x1080\\)"},
-      {"a picture-named temporary file renamed 0.7 s later",
-       {{0, [](const fs::path& f, Holder&) { write(f / "~tmp8F2A.png", png(1920, 1080)); }},
-        {2, [](const fs::path& f, Holder&) { fs::rename(f / "~tmp8F2A.png", f / "Capture 1.png"); }}},
-       "Screenshot saved: Capture 1\\.png \\(1920x1080\\)"},
-      {"a temporary name renamed into place",
-       {{0, [](const fs::path& f, Holder&) {
-          write(f / "shot.png.tmp", png(1280, 720));
-          fs::rename(f / "shot.png.tmp", f / "shot.png");
-        }}},
-       "Screenshot saved: shot\\.png \\(1280x720\\)"},
-      {"a picture in a new subfolder",
-       {{0, [](const fs::path& f, Holder&) {
-          fs::create_directories(f / "2027" / "June");
-          write(f / "2027" / "June" / "shot.jpg", jpeg(1920, 1080));
-        }}},
-       "Screenshot saved: 2027\\\\June\\\\shot\\.jpg \\(1920x1080\\)"},
-      {"a picture in a subfolder that was there before (Windows reports it; Wine 8 does not)",
-       {{0, [](const fs::path& f, Holder&) { write(f / "sub" / "shot.png", png(1920, 1080)); }}},
-       "Screenshot saved: sub\\\\shot\\.png \\(1920x1080\\)", !onWine()},
-      {"a sync client's picture from another device, with its older time",
-       {{0, [](const fs::path& f, Holder&) {
-          write(f / "IMG_2031.jpg", jpeg(1920, 1080));
-          dayOld(f / "IMG_2031.jpg");
-        }}},
-       none + " IMG_2031\\.jpg came with a time from before the keys: a sync client or a copy "
-              "brought it, not your tool\\..*"},
-      {"a tool that keeps one file name writes it again",
-       {{0, [](const fs::path& f, Holder&) { write(f / "screenshot.png", png(1920, 1080)); }}},
-       "Screenshot saved: screenshot\\.png \\(1920x1080\\)"},
-      {"an antivirus reads the finished picture for the whole watch",
-       {{0, [](const fs::path& f, Holder& holder) {
-          write(f / "scanned.png", png(1920, 1080));
+    {"the Game Bar: a PNG written at once",
+     {{0, [](const fs::path& f,
+             Holder&) { write(f / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080)); }}},
+     "Screenshot saved: Rocket League 2027-06-15 02-31-07\\.png \\(1920x1080\\)"},
+    {"Steam: its thumbnail first, then the picture",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         fs::create_directories(f / "thumbnails");
+         write(f / "thumbnails" / "20270615023107_1.jpg", jpeg(200, 113));
+       }},
+      {1, [](const fs::path& f, Holder&) { write(f / "20270615023107_1.jpg", jpeg(1920, 1080)); }}},
+     "Screenshot saved: 20270615023107_1\\.jpg \\(1920x1080\\)"},
+    {"a picture-named temporary file renamed 0.7 s later",
+     {{0, [](const fs::path& f, Holder&) { write(f / "~tmp8F2A.png", png(1920, 1080)); }},
+      {2, [](const fs::path& f, Holder&) { fs::rename(f / "~tmp8F2A.png", f / "Capture 1.png"); }}},
+     "Screenshot saved: Capture 1\\.png \\(1920x1080\\)"},
+    {"a temporary name renamed into place",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         write(f / "shot.png.tmp", png(1280, 720));
+         fs::rename(f / "shot.png.tmp", f / "shot.png");
+       }}},
+     "Screenshot saved: shot\\.png \\(1280x720\\)"},
+    {"a picture in a new subfolder",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         fs::create_directories(f / "2027" / "June");
+         write(f / "2027" / "June" / "shot.jpg", jpeg(1920, 1080));
+       }}},
+     "Screenshot saved: 2027\\\\June\\\\shot\\.jpg \\(1920x1080\\)"},
+    {"a picture in a subfolder that was there before (Windows reports it; Wine 8 does not)",
+     {{0, [](const fs::path& f, Holder&) { write(f / "sub" / "shot.png", png(1920, 1080)); }}},
+     "Screenshot saved: sub\\\\shot\\.png \\(1920x1080\\)",
+     !onWine()},
+    {"a sync client's picture from another device, with its older time",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         write(f / "IMG_2031.jpg", jpeg(1920, 1080));
+         dayOld(f / "IMG_2031.jpg");
+       }}},
+     none + " IMG_2031\\.jpg came with a time from before the keys: a sync client or a copy "
+            "brought it, not your tool\\..*"},
+    {"a tool that keeps one file name writes it again",
+     {{0, [](const fs::path& f, Holder&) { write(f / "screenshot.png", png(1920, 1080)); }}},
+     "Screenshot saved: screenshot\\.png \\(1920x1080\\)"},
+    {"an antivirus reads the finished picture for the whole watch",
+     {{0,
+       [](const fs::path& f, Holder& holder) {
+         write(f / "scanned.png", png(1920, 1080));
 #if defined(_WIN32)
-          holder.hold(f / "scanned.png", GENERIC_READ, FILE_SHARE_READ);
+         holder.hold(f / "scanned.png", GENERIC_READ, FILE_SHARE_READ);
 #else
-          holder.hold(f / "scanned.png", std::ios::in);
+         holder.hold(f / "scanned.png", std::ios::in);
 #endif
-        }}},
-       "Screenshot saved: scanned\\.png \\(1920x1080\\)"},
+       }}},
+     "Screenshot saved: scanned\\.png \\(1920x1080\\)"},
 #if defined(_WIN32)
-      {"an antivirus holds the picture so that no one else may open it",
-       {{0, [](const fs::path& f, Holder& holder) {
-          write(f / "locked.png", png(1920, 1080));
-          holder.hold(f / "locked.png", GENERIC_READ, 0);
-        }}},
-       "Screenshot not checked: locked\\.png in .* was held open by another program 15 s after "
-       "the keys \\(F12\\), so the plug-in could not read it; an antivirus or a sync client may "
-       "hold it"},
+    {"an antivirus holds the picture so that no one else may open it",
+     {{0,
+       [](const fs::path& f, Holder& holder) {
+         write(f / "locked.png", png(1920, 1080));
+         holder.hold(f / "locked.png", GENERIC_READ, 0);
+       }}},
+     "Screenshot not checked: locked\\.png in .* was held open by another program 15 s after "
+     "the keys \\(F12\\), so the plug-in could not read it; an antivirus or a sync client may "
+     "hold it"},
 #endif
-      {"an antivirus deletes the picture 1.5 s after it came",
-       {{0, [](const fs::path& f, Holder&) { write(f / "quarantined.png", png(1920, 1080)); }},
-        {2, [](const fs::path& f, Holder&) { fs::remove(f / "quarantined.png"); }}},
-       "Screenshot gone: quarantined\\.png came in .* after the keys \\(F12\\) and was deleted or "
-       "moved away before the answer; an antivirus or a sync client may have taken it"},
-      {"a PNG appended in separate opens is saved once whole",
-       {{0, [](const fs::path& f, Holder&) {
-          const Bytes whole = png(1920, 1080);
-          write(f / "chunks.png", Bytes(whole.begin(), whole.begin() + 33));
-        }},
-        {6, [](const fs::path& f, Holder&) {
-          const Bytes whole = png(1920, 1080);
-          write(f / "chunks.png", Bytes(whole.begin() + 33, whole.end()), std::ios::app);
-        }}},
-       "Screenshot saved: chunks\\.png \\(1920x1080\\)"},
-      {"a file holding only a PNG signature",
-       {{0, [](const fs::path& f, Holder&) {
-          write(f / "signature.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
-        }}},
-       none + " signature\\.png has a picture's name but holds no whole picture\\..*"},
-      {"lying headers: a size no screen has",
-       {{0, [](const fs::path& f, Holder&) {
-          write(f / "zero.png", png(0, 1080));
-          write(f / "huge.png", png(0xFFFFFFFF, 0xFFFFFFFF));
-        }}},
-       none + " Files of other kinds were written there \\((zero|huge)\\.png and (zero|huge)\\.png\\), but no picture\\..*"},
-      {"an empty file no one writes",
-       {{0, [](const fs::path& f, Holder&) { write(f / "empty.png", {}); }}},
-       none + " empty\\.png has a picture's name but holds no whole picture\\..*"},
-      {"a picture still being written at the end",
-       {{0, [](const fs::path& f, Holder& holder) {
-          const Bytes whole = png(1920, 1080);
-          write(f / "slow.png", Bytes(whole.begin(), whole.begin() + 40));
+    {"an antivirus deletes the picture 1.5 s after it came",
+     {{0, [](const fs::path& f, Holder&) { write(f / "quarantined.png", png(1920, 1080)); }},
+      {2, [](const fs::path& f, Holder&) { fs::remove(f / "quarantined.png"); }}},
+     "Screenshot gone: quarantined\\.png came in .* after the keys \\(F12\\) and was deleted or "
+     "moved away before the answer; an antivirus or a sync client may have taken it"},
+    {"a PNG appended in separate opens is saved once whole",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         const Bytes whole = png(1920, 1080);
+         write(f / "chunks.png", Bytes(whole.begin(), whole.begin() + 33));
+       }},
+      {6,
+       [](const fs::path& f, Holder&) {
+         const Bytes whole = png(1920, 1080);
+         write(f / "chunks.png", Bytes(whole.begin() + 33, whole.end()), std::ios::app);
+       }}},
+     "Screenshot saved: chunks\\.png \\(1920x1080\\)"},
+    {"a file holding only a PNG signature",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         write(f / "signature.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+       }}},
+     none + " signature\\.png has a picture's name but holds no whole picture\\..*"},
+    {"lying headers: a size no screen has",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         write(f / "zero.png", png(0, 1080));
+         write(f / "huge.png", png(0xFFFFFFFF, 0xFFFFFFFF));
+       }}},
+     none + " Files of other kinds were written there \\((zero|huge)\\.png and "
+            "(zero|huge)\\.png\\), but no picture\\..*"},
+    {"an empty file no one writes",
+     {{0, [](const fs::path& f, Holder&) { write(f / "empty.png", {}); }}},
+     none + " empty\\.png has a picture's name but holds no whole picture\\..*"},
+    {"a picture still being written at the end",
+     {{0,
+       [](const fs::path& f, Holder& holder) {
+         const Bytes whole = png(1920, 1080);
+         write(f / "slow.png", Bytes(whole.begin(), whole.begin() + 40));
 #if defined(_WIN32)
-          holder.hold(f / "slow.png", GENERIC_WRITE, FILE_SHARE_READ);
+         holder.hold(f / "slow.png", GENERIC_WRITE, FILE_SHARE_READ);
 #else
-          holder.hold(f / "slow.png", std::ios::out | std::ios::app);
+         holder.hold(f / "slow.png", std::ios::out | std::ios::app);
 #endif
-        }}},
-       "Screenshot not finished: slow\\.png in .* was still being written 15 s after the keys "
-       "\\(F12\\)"},
-      {"a recording and desktop.ini written, no picture",
-       {{0, [](const fs::path& f, Holder&) {
-          write(f / "recording.mkv", text("more"), std::ios::app);
-          write(f / "desktop.ini", text("[x]\r\n"));
-        }}},
-       none + " Files of other kinds were written there \\((recording\\.mkv|desktop\\.ini) and "
-              "(recording\\.mkv|desktop\\.ini)\\), but no picture\\. Is your screenshot tool "
-              "running, and does it listen for F12\\? A tool that polls the keyboard, as OBS "
-              "Studio does, hears the keys only with screenshot_hold 100\\..*"},
-      {"an old picture renamed is no new one",
-       {{0, [](const fs::path& f, Holder&) { fs::rename(f / "old.png", f / "renamed.png"); }}},
-       none + " Files of other kinds were written there \\(renamed\\.png\\), but no picture\\..*"},
-      {"a folder and a temporary file named like pictures",
-       {{0, [](const fs::path& f, Holder&) {
-          fs::create_directory(f / "folder.png");
-          write(f / "~capture.png", png(1920, 1080));
-          fs::remove(f / "~capture.png");
-        }}},
-       none + ".*"},
-      {"nothing written at all",
-       {},
-       none + " Nothing was written there\\. Is your screenshot tool running, and does it listen "
-              "for F12\\? A tool that polls the keyboard, as OBS Studio does, hears the keys only "
-              "with screenshot_hold 100\\. It may save somewhere other than .* \\(its subfolders "
-              "are watched too\\): autoscreenshot_findfolder finds where\\."},
+       }}},
+     "Screenshot not finished: slow\\.png in .* was still being written 15 s after the keys "
+     "\\(F12\\)"},
+    {"a recording and desktop.ini written, no picture",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         write(f / "recording.mkv", text("more"), std::ios::app);
+         write(f / "desktop.ini", text("[x]\r\n"));
+       }}},
+     none + " Files of other kinds were written there \\((recording\\.mkv|desktop\\.ini) and "
+            "(recording\\.mkv|desktop\\.ini)\\), but no picture\\. Is your screenshot tool "
+            "running, and does it listen for F12\\? A tool that polls the keyboard, as OBS "
+            "Studio does, hears the keys only with screenshot_hold 100\\..*"},
+    {"an old picture renamed is no new one",
+     {{0, [](const fs::path& f, Holder&) { fs::rename(f / "old.png", f / "renamed.png"); }}},
+     none + " Files of other kinds were written there \\(renamed\\.png\\), but no picture\\..*"},
+    {"a folder and a temporary file named like pictures",
+     {{0,
+       [](const fs::path& f, Holder&) {
+         fs::create_directory(f / "folder.png");
+         write(f / "~capture.png", png(1920, 1080));
+         fs::remove(f / "~capture.png");
+       }}},
+     none + ".*"},
+    {"nothing written at all",
+     {},
+     none + " Nothing was written there\\. Is your screenshot tool running, and does it listen "
+            "for F12\\? A tool that polls the keyboard, as OBS Studio does, hears the keys only "
+            "with screenshot_hold 100\\. It may save somewhere other than .* \\(its subfolders "
+            "are watched too\\): autoscreenshot_findfolder finds where\\."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -367,12 +388,17 @@ TEST_F(SavedCheckTest, TheAdviceFollowsWhatWasSeen) {
     std::vector<std::string> notSaid;  // not in it
   };
   const Case kCases[] = {
-      {"Print Screen, nothing written", true, false,
+      {"Print Screen, nothing written",
+       true,
+       false,
        {"Windows on its own only copies Print Screen to the clipboard", "listen for Print Screen",
         "screenshot_hold 100"},
        {}},
-      {"held keys, nothing written", false, true, {"listen for F12"}, {"screenshot_hold 100",
-        "clipboard"}},
+      {"held keys, nothing written",
+       false,
+       true,
+       {"listen for F12"},
+       {"screenshot_hold 100", "clipboard"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -401,18 +427,18 @@ TEST_F(SavedCheckTest, APictureElsewhereIsNamedWithTheFolderToSet) {
   for (char& c : machineName) {
     if (c == '\\') c = '/';
   }
-  const fs::path captures = fs::path(std::u8string(machineName.begin(), machineName.end())) /
-                            "Captures";
+  const fs::path captures =
+      fs::path(std::u8string(machineName.begin(), machineName.end())) / "Captures";
   fs::create_directories(captures);
   const fs::path picture = captures / "Rocket League 2027-06-15 02-31-07.png";
   const std::optional<WatchAnswer> answer =
       watch({{0, [&](const fs::path&, Holder&) { write(picture, png(1920, 1080)); }}});
   fs::remove(picture);
   ASSERT_TRUE(answer);
-  EXPECT_NE(answer->said.find("Your tool saved Rocket League 2027-06-15 02-31-07.png in " + place +
-                              ": screenshot_folder \"" + place +
-                              "\" makes the plug-in look there."),
-            std::string::npos)
+  EXPECT_NE(
+      answer->said.find("Your tool saved Rocket League 2027-06-15 02-31-07.png in " + place +
+                        ": screenshot_folder \"" + place + "\" makes the plug-in look there."),
+      std::string::npos)
       << answer->said;
 }
 
@@ -475,8 +501,8 @@ TEST_F(SavedCheckTest, AFolderRemovedMovedOrReplacedIsSaidSo) {
     const std::optional<WatchAnswer> answer =
         watch({{0, [&](const fs::path& f, Holder&) { c.change(f); }}});
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->said,
-              "Screenshot not checked: " + utf8(folder) + " " + c.said + " while the plug-in watched it");
+    EXPECT_EQ(answer->said, "Screenshot not checked: " + utf8(folder) + " " + c.said +
+                                " while the plug-in watched it");
   }
 }
 
@@ -496,11 +522,12 @@ TEST_F(SavedCheckTest, ANameThatIsNoLocalFolderIsRefusedByName) {
       {"//server/share", "a network folder"},
       {std::string(300, 'x'), "its name is too long"},
       // 130 characters beyond U+FFFF are 260 UTF-16 units, as Windows counts.
-      {full + "/" + [] {
-         std::string name;
-         for (int c = 0; c < 130; ++c) name += "\xF0\x9F\x93\xB7";
-         return name;
-       }(),
+      {full + "/" +
+           [] {
+             std::string name;
+             for (int c = 0; c < 130; ++c) name += "\xF0\x9F\x93\xB7";
+             return name;
+           }(),
        "its name is too long"},
   };
   for (const Case& c : kCases) {

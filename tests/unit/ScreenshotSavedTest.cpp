@@ -3,6 +3,7 @@
 // screenshot tool saved a picture into screenshot_folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -42,10 +43,24 @@ class ScreenshotSavedTest : public LoadedPluginTest {
     matchEnd();
     consoleLines.clear();
     timeouts.clear();
-    wait(0.0);
+    settle(0.0);
   }
+  // The folder is set; its check's word comes with the next look.
   void setFolder(const std::string& folder) {
     ASSERT_EQ(session.setVariable("screenshot_folder", folder).outcome, sdk::SetOutcome::set);
+    settle(0.5);
+  }
+  // The game's clock moves on by `seconds` while the plug-in's own thread
+  // keeps up: a quarter second at a time, each followed by the work it was
+  // handed, as a game's frames give it time.
+  void settle(double seconds) {
+    double passed = 0.0;
+    do {
+      const double step = std::min(0.25, seconds - passed);
+      wait(step);
+      if (harness.plugin() != nullptr) object().finishOwnWork();
+      passed += step;
+    } while (passed < seconds - 1e-9);
   }
 
   std::vector<std::int64_t> keyTimes;
@@ -86,7 +101,8 @@ TEST_F(ScreenshotSavedTest, EachPressIsHeldOnTheGamesTimerInTheSameOrder) {
       keys.events.clear();
       keyTimes.clear();
       captureNow();
-      wait(1.0);
+      // The keys, and the pause after held keys before another sequence.
+      settle(2.0);
       ASSERT_EQ(order(keys.events), unheld);
       // Every press that its release follows is held; nothing else waits.
       int holds = 0;
@@ -96,8 +112,9 @@ TEST_F(ScreenshotSavedTest, EachPressIsHeldOnTheGamesTimerInTheSameOrder) {
         EXPECT_EQ(gap, pressThenRelease ? c.heldMicros : 0) << "before event " << index;
         holds += pressThenRelease ? 1 : 0;
       }
-      // Without a hold the keys go out within the capture's own action.
-      EXPECT_EQ(timeouts.size(), c.heldMicros == 0 ? 0U : static_cast<std::size_t>(holds));
+      // Without a hold the keys go out within the capture's own action;
+      // with one, each hold and the pause after the last key are timeouts.
+      EXPECT_EQ(timeouts.size(), c.heldMicros == 0 ? 0U : static_cast<std::size_t>(holds) + 1);
     }
   }
 }
@@ -137,54 +154,59 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
   const std::string polling =
       " A tool that polls the keyboard, as OBS Studio does, hears the keys only with "
       "screenshot_hold 100.";
-  const std::string elsewhere =
-      " Is your screenshot tool running, and does it listen for F12? It may save somewhere "
-      "other than " +
-      shots + " (its subfolders are watched too).";
+  const std::string running = " Is your screenshot tool running, and does it listen for F12?";
+  const std::string nothing = " Nothing was written there." + running;
+  const std::string elsewhere = " It may save somewhere other than " + shots +
+                                " (its subfolders are watched too): autoscreenshot_findfolder "
+                                "finds where.";
   struct Case {
     const char* what;
     std::string folder;
     bool tool;                                                    // a screenshot tool saves on F12
     float hold;                                                   // screenshot_hold
     std::function<void(const std::filesystem::path&)> meanwhile;  // right after the keys
-    double answerAfterSeconds;  // when the word comes, after the keys
+    double answerAfterSeconds;  // when the word comes, after the keys: the look that finds
+                                // it, and the game's next tick
     std::string said;
   };
-  const auto nothing = [](const std::filesystem::path&) {};
+  const auto none = [](const std::filesystem::path&) {};
   const std::string tooLong(300, 'x');
   const std::vector<Case> kCases = {
-      {"tool saves", shots, true, 0.0F, nothing, 0.5, "Screenshot saved: screenshot-1.png (1x1)"},
-      {"in quotes", "\"" + shots + "\"", true, 0.0F, nothing, 0.5,
+      // Found at the first look, and a moment more for a final name or a
+      // larger picture.
+      {"tool saves", shots, true, 0.0F, none, 2.5, "Screenshot saved: screenshot-1.png (1x1)"},
+      {"in quotes", "\"" + shots + "\"", true, 0.0F, none, 2.5,
        "Screenshot saved: screenshot-1.png (1x1)"},
       {"into a subfolder", shots, false, 0.0F,
-       [](const std::filesystem::path& f) { writePicture(f / "sub" / "Rocket League.png"); }, 0.5,
+       [](const std::filesystem::path& f) { writePicture(f / "sub" / "Rocket League.png"); }, 2.5,
        "Screenshot saved: sub\\Rocket League.png (1x1)"},
-      {"no tool, no hold", shots, false, 0.0F, nothing, 10.0, noPicture + polling + elsewhere},
-      {"no tool, held", shots, false, 100.0F, nothing, 10.0, noPicture + elsewhere},
+      {"no tool, no hold", shots, false, 0.0F, none, 10.5,
+       noPicture + nothing + polling + elsewhere},
+      {"no tool, held", shots, false, 100.0F, none, 10.5, noPicture + nothing + elsewhere},
       {"a recording and an old picture written", shots, false, 100.0F,
        [](const std::filesystem::path& f) {
          std::ofstream(f / "recording.mkv", std::ios::app) << "more";
          std::ofstream(f / "old.png", std::ios::app) << "more";
          std::ofstream(f / "desktop.ini") << "[.ShellClassInfo]";
        },
-       10.0,
-       noPicture +
-           " Files of other kinds were written there (recording.mkv, old.png and 1 more), but no "
+       10.5,
+       noPicture + " old.png has a picture's name but holds no whole picture." +
+           " Files of other kinds were written there (recording.mkv and desktop.ini), but no "
            "picture." +
            elsewhere},
-      {"missing", shots + "/none", true, 0.0F, nothing, 0.5,
+      {"missing", shots + "/none", true, 0.0F, none, 1.0,
        "Screenshot not checked: " + shots + "/none does not exist"},
-      {"a file", file.string(), true, 0.0F, nothing, 0.5,
+      {"a file", file.string(), true, 0.0F, none, 1.0,
        "Screenshot not checked: " + file.string() + " is a file, not a folder"},
-      {"too long", "/" + tooLong, true, 0.0F, nothing, 0.5,
+      {"too long", "/" + tooLong, true, 0.0F, none, 1.0,
        "Screenshot not checked: /" + tooLong +
            " is too long for Windows (301 characters; at most 259)"},
-      {"relative", "shots", true, 0.0F, nothing, 0.5,
+      {"relative", "shots", true, 0.0F, none, 1.0,
        "Screenshot not checked: shots is not a full path (here it would be " +
            (std::filesystem::current_path() / "shots").string() +
            "); name the folder from its drive, e.g. C:\\Users\\NAME\\Pictures"},
       {"removed meanwhile", shots, false, 100.0F,
-       [](const std::filesystem::path& f) { std::filesystem::remove_all(f); }, 10.0,
+       [](const std::filesystem::path& f) { std::filesystem::remove_all(f); }, 10.5,
        "Screenshot not checked: " + shots + " was removed or moved while the plug-in watched it"},
   };
   for (const Case& c : kCases) {
@@ -199,15 +221,15 @@ TEST_F(ScreenshotSavedTest, SayingWhatTheFolderHeldAfterTheKeys) {
     setFolder(c.folder);
     toasts.clear();
     captureNow();
-    wait(c.hold / 1000.0);
+    settle(c.hold / 1000.0);
     c.meanwhile(folder);
-    wait(c.answerAfterSeconds - 0.001);
+    settle(c.answerAfterSeconds - 0.25);
     EXPECT_TRUE(consoleLines.empty()) << consoleLines.front();
-    wait(0.001);
+    settle(0.25);
     EXPECT_EQ(consoleLines, std::vector<std::string>{c.said});
     // Its short form on the screen, after the keys.
     EXPECT_EQ(toasts.size(), 1U);
-    wait(20.0);
+    settle(20.0);
     EXPECT_EQ(consoleLines.size(), 1U);
   }
 }
@@ -223,18 +245,18 @@ TEST_F(ScreenshotSavedTest, APictureStillBeingWrittenGetsALittleLonger) {
     std::ofstream writer(folder / "slow.png", std::ios::binary);
     writer.write(reinterpret_cast<const char*>(host::kTinyPicture), 8);
     writer.flush();
-    wait(12.0);
+    settle(12.0);
     EXPECT_TRUE(consoleLines.empty()) << consoleLines.front();
     if (finishes) {
       writer.write(reinterpret_cast<const char*>(host::kTinyPicture) + 8,
                    sizeof host::kTinyPicture - 8);
       writer.close();
-      wait(0.5);
+      settle(2.5);
       EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot saved: slow.png (1x1)"});
     } else {
-      wait(2.999);
+      settle(3.25);
       EXPECT_TRUE(consoleLines.empty());
-      wait(0.001);
+      settle(0.25);
       EXPECT_EQ(consoleLines,
                 std::vector<std::string>{"Screenshot not finished: slow.png in " + folder.string() +
                                          " was still being written 15 s after the "
@@ -290,7 +312,7 @@ TEST_F(ScreenshotSavedTest, AFolderIsJudgedWhenItIsSet) {
 
 TEST_F(ScreenshotSavedTest, NoFolderChecksNothing) {
   captureNow();
-  wait(20.0);
+  settle(20.0);
   EXPECT_TRUE(consoleLines.empty());
   EXPECT_TRUE(toasts.empty());
   EXPECT_TRUE(timeouts.empty());
@@ -305,26 +327,24 @@ std::size_t openDescriptors() {
   return count;
 }
 
-TEST_F(ScreenshotSavedTest, AWatchHoldsItsHandleOnlyUntilItsAnswer) {
+// The folder is watched from the moment it is set, so that its watch is
+// ready before any key; its handle goes when the folder is emptied, and
+// with the plug-in's own thread when the plug-in is unloaded.
+TEST_F(ScreenshotSavedTest, TheFolderIsHeldOnlyWhileItIsSet) {
+  const std::size_t before = openDescriptors();
   setFolder(scratch.path().string());
-  for (const bool unload : {false, true}) {
-    SCOPED_TRACE(unload ? "unloaded" : "answered");
-    toasts.clear();
-    const std::size_t before = openDescriptors();
-    captureNow();
-    EXPECT_GT(openDescriptors(), before);
-    if (unload) {
-      // onUnload itself lets the watch go, before the object does.
-      object().onUnload();
-      EXPECT_EQ(openDescriptors(), before);
-      EXPECT_TRUE(harness.unload().ok());
-      EXPECT_TRUE(toasts.empty());
-    } else {
-      wait(10.0);
-      EXPECT_EQ(toasts.size(), 1U);
-    }
-    EXPECT_EQ(openDescriptors(), before);
-  }
+  EXPECT_GT(openDescriptors(), before);
+  setFolder("");
+  EXPECT_EQ(openDescriptors(), before);
+  setFolder(scratch.path().string());
+  captureNow();
+  EXPECT_GT(openDescriptors(), before);
+  // onUnload itself ends the watch and the thread, before the object goes.
+  object().onUnload();
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_TRUE(harness.unload().ok());
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(ScreenshotSavedTest, EachSequenceGetsItsOwnAnswer) {
@@ -335,10 +355,10 @@ TEST_F(ScreenshotSavedTest, EachSequenceGetsItsOwnAnswer) {
   // A test within the capture's first look: two pictures, two answers, each
   // naming its own.
   captureNow();
-  wait(0.2);
+  settle(0.2);
   EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
-  wait(0.0);
-  wait(1.0);
+  settle(0.0);
+  settle(3.0);
   EXPECT_EQ(consoleLines, (std::vector<std::string>{"Test screenshot in 0 s: F12",
                                                     "Screenshot saved: screenshot-1.png (1x1)",
                                                     "Screenshot saved: screenshot-2.png (1x1)"}));
@@ -348,9 +368,9 @@ TEST_F(ScreenshotSavedTest, EachSequenceGetsItsOwnAnswer) {
   captureNow();
   captureNow();
   writePicture(folder / "one.png");
-  wait(0.5);
+  settle(2.5);
   EXPECT_EQ(consoleLines, std::vector<std::string>{"Screenshot saved: one.png (1x1)"});
-  wait(10.0);
+  settle(10.0);
   ASSERT_EQ(consoleLines.size(), 2U);
   EXPECT_EQ(consoleLines[1].rfind("No new picture in " + folder.string(), 0), 0U)
       << consoleLines[1];
@@ -375,24 +395,27 @@ TEST_F(ScreenshotSavedTest, ASequenceAskedForWhileOneIsHeldWaitsForIt) {
     keyTimes.clear();
     // A double click on the page's button.
     EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
-    wait(0.2);
+    settle(0.2);
     EXPECT_TRUE(session.runCommand({"autoscreenshot_test", "0"}));
-    wait(5.0);
+    settle(5.0);
     std::vector<std::pair<int, bool>> twice = c.order;
     twice.insert(twice.end(), c.order.begin(), c.order.end());
     EXPECT_EQ(order(keys.events), twice);
-    // The second begins when the first has ended, not before.
+    // The second begins the hold after the first has ended, so that its
+    // first press is a new one to a tool that polls.
     const std::size_t second = c.order.size();
-    EXPECT_EQ(keyTimes[second], keyTimes[second - 1]);
+    EXPECT_EQ(keyTimes[second] - keyTimes[second - 1], 500000);
   }
 }
 
 // Every notice the plug-in can show fits the box it asks for, and says
 // its kind: saved in green, anything else as a warning that stays.
 TEST_F(ScreenshotSavedTest, EveryNoticeFitsItsBox) {
-  // The longest folder name the plug-in accepts, with a long picture name.
+  // A folder and a picture's name as long as Windows lets a file's whole
+  // name be, without its long-path setting.
+  const std::string longName(200, 'n');
   std::string longest = scratch.path().string() + "/";
-  longest += std::string(MAX_PATH - 1 - longest.size(), 'd');
+  longest += std::string(MAX_PATH - 1 - longest.size() - longName.size() - 10, 'd');
   std::filesystem::create_directories(longest);
   const std::filesystem::path folder = longest;
   set("screenshot_hold", 0.0F);
@@ -404,23 +427,22 @@ TEST_F(ScreenshotSavedTest, EveryNoticeFitsItsBox) {
     fullToasts.clear();
     captureNow();
     meanwhile();
-    wait(seconds);
-    ASSERT_EQ(fullToasts.size(), 1U) << testing::PrintToString(consoleLines);
+    settle(seconds);
+    ASSERT_EQ(fullToasts.size(), 1U) << shown.size() << testing::PrintToString(consoleLines);
     shown.push_back(fullToasts.front());
   };
-  const std::string longName(200, 'n');
-  capture([&] { writePicture(folder / (longName + ".png")); }, 0.5);
-  capture([] {}, 10.0);
-  set("screenshot_hold", 100.0F);
+  capture([&] { writePicture(folder / (longName + ".png")); }, 2.5);
   capture([] {}, 10.5);
-  capture([&] { std::ofstream(folder / (longName + ".mkv")) << "recording"; }, 10.5);
+  set("screenshot_hold", 100.0F);
+  capture([] {}, 11.0);
+  capture([&] { std::ofstream(folder / (longName + ".mkv")) << "recording"; }, 11.0);
   std::ofstream writer(folder / (longName + "-slow.png"));
-  capture([&] { writer << "\x89PNG" << std::flush; }, 15.5);
+  capture([&] { writer << "\x89PNG" << std::flush; }, 16.0);
   writer.close();
   setFolder("\\\\server\\share");
-  capture([] {}, 0.6);
+  capture([] {}, 1.5);
   setFolder(longest);
-  capture([&] { std::filesystem::remove_all(folder); }, 10.5);
+  capture([&] { std::filesystem::remove_all(folder); }, 11.0);
   ASSERT_EQ(shown.size(), 7U);
   for (const sdk::Toast& toast : shown) {
     SCOPED_TRACE(toast.text);

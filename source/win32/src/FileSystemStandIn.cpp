@@ -201,6 +201,43 @@ void watchFolder(StandInHandle& handle, const std::string& relative) {
   for (const std::string& name : inner) watchFolder(handle, within(relative, name));
 }
 
+// Stops watching `relative` and every folder below it: they left the tree,
+// and what happens in them now is no change of the watched folder's.
+void unwatchFolder(StandInHandle& handle, const std::string& relative) {
+  const std::string below = relative + "\\";
+  for (auto watch = handle.watched.begin(); watch != handle.watched.end();) {
+    if (watch->second == relative || watch->second.compare(0, below.size(), below) == 0) {
+      ::inotify_rm_watch(handle.changes, watch->first);
+      watch = handle.watched.erase(watch);
+    } else {
+      ++watch;
+    }
+  }
+}
+
+// Watches the whole tree again, by what is in it now: after an overflow,
+// whose lost events may have made, moved or deleted folders, as Windows,
+// watching the tree itself, would still see every one.
+void rewatchTree(StandInHandle& handle) {
+  std::map<int, std::string> before;
+  before.swap(handle.watched);
+  watchFolder(handle, "");
+  for (const auto& [watch, name] : before) {
+    if (handle.watched.count(watch) == 0) ::inotify_rm_watch(handle.changes, watch);
+  }
+}
+
+// Whether the watched folder itself was deleted. inotify says so only once
+// the last descriptor of it is closed, and the handle holds one; the link
+// count says it at once.
+bool folderGone(StandInHandle& handle) {
+  struct stat status {};
+  if (!handle.gone && ::fstat(handle.descriptor, &status) == 0 && status.st_nlink == 0) {
+    handle.gone = true;
+  }
+  return handle.gone;
+}
+
 // One change as Windows reports it, before it is written out.
 struct Change {
   DWORD action;
@@ -221,9 +258,12 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
   std::uint32_t movedCookie = 0;
   Change movedFrom{};
   bool movedIsFolder = false;
+  // A move's first half that no second follows took its file or folder out
+  // of the tree.
   const auto endMove = [&] {
     if (movedCookie == 0) return;
     if (movedIsFolder ? folders : files) changes.push_back({FILE_ACTION_REMOVED, movedFrom.name});
+    if (movedIsFolder) unwatchFolder(handle, movedFrom.name);
     movedCookie = 0;
   };
   for (std::size_t at = 0; at + sizeof(inotify_event) <= size;) {
@@ -233,9 +273,15 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
                            ::strnlen(events + at + sizeof(inotify_event), event.len));
     at += sizeof(inotify_event) + event.len;
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      endMove();
       changes.push_back({0, {}});
+      if (handle.subtree) rewatchTree(handle);
       continue;
     }
+    const bool endsMove =
+        (event.mask & IN_MOVED_TO) != 0 && movedCookie != 0 && event.cookie == movedCookie;
+    // Before the folder is looked up: ending a move may unwatch it.
+    if (!endsMove) endMove();
     const auto folder = handle.watched.find(event.wd);
     if (folder == handle.watched.end()) continue;
     if ((event.mask & IN_IGNORED) != 0 || (event.mask & IN_DELETE_SELF) != 0) {
@@ -247,7 +293,7 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
     const std::string relative = within(folder->second, name);
     const bool isFolder = (event.mask & IN_ISDIR) != 0;
     const bool reported = isFolder ? folders : files;
-    if ((event.mask & IN_MOVED_TO) != 0 && movedCookie != 0 && event.cookie == movedCookie) {
+    if (endsMove) {
       if (reported) {
         changes.push_back({FILE_ACTION_RENAMED_OLD_NAME, movedFrom.name});
         changes.push_back({FILE_ACTION_RENAMED_NEW_NAME, relative});
@@ -256,7 +302,6 @@ std::vector<Change> changesOf(StandInHandle& handle, const char* events, std::si
       if (isFolder && handle.subtree) watchFolder(handle, relative);
       continue;
     }
-    endMove();
     if ((event.mask & IN_MOVED_FROM) != 0) {
       movedCookie = event.cookie;
       movedFrom = {FILE_ACTION_REMOVED, relative};
@@ -665,7 +710,7 @@ BOOL ReadDirectoryChangesW(HANDLE hDirectory, void* lpBuffer, DWORD nBufferLengt
       handle->request != nullptr || dwNotifyFilter == 0) {
     return failWith(EINVAL);
   }
-  if (handle->gone) {
+  if (folderGone(*handle)) {
     lastError = ERROR_ACCESS_DENIED;
     return FALSE;
   }
@@ -714,7 +759,7 @@ BOOL GetOverlappedResult(HANDLE hFile, OVERLAPPED* lpOverlapped, DWORD* lpNumber
   const std::vector<Change> changes = changesOf(*handle, events.data(), events.size());
   if (changes.empty()) {
     // The watched folder itself was deleted: the request ends with an error.
-    if (handle->gone) {
+    if (folderGone(*handle)) {
       finish(0);
       lastError = ERROR_ACCESS_DENIED;
       return FALSE;
