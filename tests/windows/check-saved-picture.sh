@@ -22,7 +22,9 @@ printf '[.ShellClassInfo]\r\n' >shots/desktop.ini
 source "$here/listener.sh"
 
 # One test screenshot for each way, in real time while the tool works; then
-# the virtual clock lets the rest of the ten seconds pass at once.
+# the virtual clock lets the rest of the ten seconds pass at once, and a
+# second of real time lets the plug-in's own thread finish that watch's
+# looks before the next way begins.
 ways=(recording desktop-ini temp-deleted touch-old rename slow subfolder)
 run() {
   local name="$1"
@@ -35,7 +37,8 @@ each=()
 for way in "${ways[@]}"; do
   seconds=1
   [[ "$way" == slow ]] && seconds=4
-  each+=("realtime on" "autoscreenshot_test 0" "wait $seconds" "realtime off" "wait 16")
+  each+=("realtime on" "autoscreenshot_test 0" "wait $seconds" "realtime off" "wait 16"
+         "realtime on" "wait 1" "realtime off")
 done
 start_listener "$emulator" "$listener" --save shots --as "$(IFS=,; echo "${ways[*]}")"
 run ways "${each[@]}"
@@ -47,7 +50,7 @@ wait "$listener_pid"
 # hold 0 is checked above, where no picture comes by design.)
 rm -f stop ready
 start_listener "$emulator" "$listener" --poll --save shots
-run polling "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 2"
+run polling "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 4"
 touch stop
 wait "$listener_pid"
 
@@ -69,10 +72,10 @@ expect() {
   fi
 }
 no_picture="^No new picture in .* 10 s after the keys \\(F12\\)\\."
-expect ways 1 "$no_picture.* Files of other kinds were written there \\(recording\\.mkv\\)"
-expect ways 2 "$no_picture.* Files of other kinds were written there \\(desktop\\.ini\\)"
-expect ways 3 "$no_picture A tool that polls the keyboard, as OBS Studio does, hears the keys only with screenshot_hold 100\\. Is your screenshot tool running"
-expect ways 4 "$no_picture.* Files of other kinds were written there \\(old\\.png\\)"
+expect ways 1 "$no_picture Files of other kinds were written there \\(recording\\.mkv\\), but no picture\\."
+expect ways 2 "$no_picture Files of other kinds were written there \\(desktop\\.ini\\), but no picture\\."
+expect ways 3 "$no_picture Is your screenshot tool running, and does it listen for F12\\? A tool that polls the keyboard, as OBS Studio does, hears the keys only with screenshot_hold 100\\."
+expect ways 4 "$no_picture old\\.png has a picture's name but holds no whole picture\\."
 expect ways 5 "^Screenshot saved: shot-5\\.png \\(1x1\\)$"
 expect ways 6 "^Screenshot saved: shot-6\\.png \\(1x1\\)$"
 expect ways 7 "^Screenshot saved: Rocket League\\\\shot-7\\.png \\(1x1\\)$"
