@@ -163,6 +163,7 @@ Wholeness jpegWhole(const unsigned char* head, std::size_t headCount, std::uint6
   constexpr unsigned char kEnd[] = {0xFF, 0xD9};
   if (!endsWith(tail, tailCount, kEnd)) return Wholeness::notWhole;
   const JpegLayout layout = jpegLayout(head, headCount);
+  if (!layout.frame) return Wholeness::notWhole;
   // The end marker follows coded data, where a tool stuffs a zero after
   // every FF; in a table after the frame FF D9 may be just bytes. A scan
   // whose header lies past the bytes read puts the end past them too.
@@ -258,17 +259,16 @@ Wholeness pictureWhole(const PictureHead& what, const unsigned char* head, std::
       // separate opens writes IEND last.
       constexpr std::uint64_t kSmallest = 8 + 25 + 12 + 12;
       constexpr unsigned char kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-      return wholeWhen(what.size && fileSize >= kSmallest && endsWith(tail, tailCount, kEnd));
+      return wholeWhen(what.size && endsWith(tail, tailCount, kEnd));
     }
+    // A JPEG's frame, and with it its size, lies within the head or the
+    // file is not whole: jpegWhole looks for it. A bitmap's head always
+    // holds its size, and a GIF's does once it is as long as gifWhole reads.
     case PictureKind::jpeg:
-      // Its frame, and with it its size, lies within the head or it is
-      // not whole: jpegWhole looks for it.
       return jpegWhole(head, headCount, fileSize, tail, tailCount);
     case PictureKind::bmp:
-      if (!what.size) return Wholeness::notWhole;
       return bmpWhole(head, headCount, fileSize);
     case PictureKind::gif:
-      if (!what.size) return Wholeness::notWhole;
       return gifWhole(head, headCount, fileSize, tail, tailCount);
     case PictureKind::webp:
       return webpWhole(head, headCount, fileSize);

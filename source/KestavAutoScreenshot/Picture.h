@@ -57,7 +57,10 @@ enum class Wholeness {
 // whose last `tailCount` bytes (at most kPictureTailBytes, fewer for a short
 // file) are `tail`, holds a whole picture by its own content. Both buffers
 // are borrowed for the call; bytes that cannot be the file's (more than its
-// size, or none where a count says some) are notWhole.
+// size, or none where a count says some) are notWhole. Whole is: a PNG with
+// its size and IEND last; a JPEG with its frame in the head and FF D9 after
+// its scan; a BMP as long as its file header states; a GIF with its size and
+// its trailer last; a WebP exactly as long as its RIFF header states.
 Wholeness pictureWhole(const PictureHead& what, const unsigned char* head, std::size_t headCount,
                        std::uint64_t fileSize, const unsigned char* tail,
                        std::size_t tailCount) noexcept;

@@ -96,6 +96,10 @@ const Console::Command Console::kCommands[] = {
     {"event", "NAME", "run any game function", &Console::eventCommand},
     {"keyboard", "us|none", "the keyboard layout (none has no key for G)",
      &Console::keyboardCommand},
+    {"home", "FOLDER",
+     "the stand-in's home folder, from which the known folders (Videos, Pictures\\Screenshots, "
+     "Documents) and Steam's folder (HOME/Steam) are answered",
+     &Console::homeCommand},
     {"registrations", "show|hide",
      "print each console variable as the plug-in registers it, or not (cvarlist shows them all)",
      &Console::registrationsCommand},
@@ -339,6 +343,18 @@ Result Console::keyboardCommand(std::string_view arguments) {
   if (arguments.empty()) return Result::failed(usage("keyboard"));
   if (Result done = harness_.setKeyboard(arguments); !done.ok()) return done;
   line() << "keyboard: " << arguments << '\n';
+  return {};
+}
+
+Result Console::homeCommand(std::string_view arguments) {
+  // Read as a folder variable is read: in quotes when it has spaces.
+  const std::string_view folder = unquoted(arguments);
+  if (folder.empty()) return Result::failed(usage("home"));
+  const ResultOf<std::filesystem::path> named = pathFromText(folder);
+  if (!named.ok()) return named.result();
+  const ResultOf<std::string> home = setHomeFolder(named.value());
+  if (!home.ok()) return home.result();
+  line() << "home: " << escaped(home.value()) << '\n';
   return {};
 }
 

@@ -60,6 +60,7 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result matchendCommand(std::string_view arguments);
   [[nodiscard]] Result eventCommand(std::string_view arguments);
   [[nodiscard]] Result keyboardCommand(std::string_view arguments);
+  [[nodiscard]] Result homeCommand(std::string_view arguments);
   [[nodiscard]] Result realtimeCommand(std::string_view arguments);
   [[nodiscard]] Result registrationsCommand(std::string_view arguments);
   [[nodiscard]] Result toolCommand(std::string_view arguments);

@@ -50,6 +50,11 @@ enum class KeyboardLayout {
 // Switches the layout behind VkKeyScanW, where the platform lets the host.
 Result setKeyboardLayout(KeyboardLayout layout);
 
+// Sets the home folder that the module's known folders and Steam's folder
+// are answered from, where the host answers them (not on Windows, where
+// they are the user's own); the full name it took.
+ResultOf<std::string> setHomeFolder(const std::filesystem::path& folder);
+
 // Starts passing every key event the module sends to `sink`.
 void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.

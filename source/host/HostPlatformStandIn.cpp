@@ -120,6 +120,11 @@ Result setKeyboardLayout(KeyboardLayout layout) {
   return {};
 }
 
+ResultOf<std::string> setHomeFolder(const std::filesystem::path& folder) {
+  win32::setHomeFolder(folder.string());
+  return win32::homeFolder();
+}
+
 void watchKeys(std::function<void(const KeyEvent&)> sink) { win32::setKeySink(std::move(sink)); }
 
 // The stand-in hands every event to the sink as it is sent.

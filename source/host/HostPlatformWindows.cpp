@@ -180,6 +180,12 @@ Result setKeyboardLayout(KeyboardLayout /*layout*/) {
   return Result::failed("the keyboard layout cannot be changed here: it is the system's");
 }
 
+ResultOf<std::string> setHomeFolder(const std::filesystem::path& /*folder*/) {
+  return Result::failed(
+      "the home folder cannot be set here: the known folders and Steam's "
+      "folder are the user's own");
+}
+
 void watchKeys(std::function<void(const KeyEvent&)> sink) {
   KeyboardWatch::instance().setSink(std::move(sink));
 }

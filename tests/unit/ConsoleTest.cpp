@@ -63,6 +63,8 @@ TEST_F(ConsoleTest, RefusesBadCommandsWithAMessageThatNamesTheLine) {
       {"tz Europe//Kyiv", "unknown time zone"},
       {"keyboard fr", "unknown keyboard layout 'fr' (us or none)"},
       {"keyboard", "usage: keyboard us|none"},
+      {"home", "usage: home FOLDER"},
+      {"home \"\"", "usage: home FOLDER"},
       {"event", "usage: event NAME"},
       {"matchend now", "usage: matchend"},
       {"help extra", "usage: help"},
@@ -107,6 +109,7 @@ TEST_F(ConsoleTest, ANameWithANulIsRefusedNotCutShort) {
       "tool F12 " + folder.string() + nul,
       "tool F12 \"" + folder.string() + nul + "\"",
       "settings " + folder.string() + nul,
+      "home " + folder.string() + nul,
   };
   for (const std::string& command : kCommands) {
     SCOPED_TRACE(host::escaped(command));
@@ -299,6 +302,30 @@ TEST_F(ConsoleTest, HelpListsWhatTheLoadedPluginRegistered) {
   // Its commands and its variables leave with it.
   EXPECT_EQ(help().find("autoscreenshot"), std::string::npos) << out.str();
   EXPECT_EQ(help().find("screenshot_folder"), std::string::npos) << out.str();
+}
+
+// The home folder that the known folders and Steam's folder are answered
+// from is read as a folder variable is, taken as a full name, and said.
+TEST_F(ConsoleTest, HomeSetsTheFolderTheUsersFoldersAreAnsweredFrom) {
+  const ScratchFolder scratch{"kestav-console-home"};
+  const std::string spaced = (scratch.path() / "my home").string();
+  struct Case {
+    std::string command;
+    std::string home;
+  };
+  const Case kCases[] = {
+      {"home \"" + spaced + "\"", spaced},
+      {"home " + spaced + "/../other", (scratch.path() / "other").string()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    out.str("");
+    EXPECT_TRUE(run(c.command));
+    const std::string said = out.str();
+    EXPECT_EQ(said.substr(said.find("] ") + 2), "home: " + c.home + "\n");
+    EXPECT_EQ(win32::homeFolder(), c.home);
+  }
+  win32::setHomeFolder("");
 }
 
 // The stand-in screenshot tool reads its folder as a text variable is read,

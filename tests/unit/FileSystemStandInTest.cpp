@@ -196,17 +196,24 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
     makeFile(watched / "b.png");
   };
   const Case kCases[] = {
-      {"without the subtree, a subfolder's changes are not reported", FALSE, subfolder,
+      {"without the subtree, a subfolder's changes are not reported",
+       FALSE,
+       subfolder,
        {{writeBoth, {"added b.png"}}}},
-      {"with the subtree, they are", TRUE, subfolder,
+      {"with the subtree, they are",
+       TRUE,
+       subfolder,
        {{writeBoth, {"added sub\\a.png", "added b.png"}}}},
-      {"a file moved out is removed", TRUE,
+      {"a file moved out is removed",
+       TRUE,
        [](const fs::path& watched, const fs::path&) { makeFile(watched / "a.png"); },
        {{[](const fs::path& watched, const fs::path& outside) {
            fs::rename(watched / "a.png", outside / "a.png");
          },
          {"removed a.png"}}}},
-      {"a folder moved out is removed, and no longer watched", TRUE, subfolder,
+      {"a folder moved out is removed, and no longer watched",
+       TRUE,
+       subfolder,
        {{[](const fs::path& watched, const fs::path& outside) {
            fs::rename(watched / "sub", outside / "sub");
            makeFile(outside / "sub" / "c.png");
@@ -217,9 +224,13 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
            makeFile(watched / "d.png");
          },
          {"added d.png"}}}},
-      {"the watched folder's deletion ends the request with an error", FALSE, none,
+      {"the watched folder's deletion ends the request with an error",
+       FALSE,
+       none,
        {{[](const fs::path& watched, const fs::path&) { fs::remove(watched); }, {"error 5"}}}},
-      {"a renamed subfolder keeps its watch, under its new name", TRUE, subfolder,
+      {"a renamed subfolder keeps its watch, under its new name",
+       TRUE,
+       subfolder,
        {{[](const fs::path& watched, const fs::path&) {
            fs::rename(watched / "sub", watched / "renamed");
          },
@@ -229,18 +240,22 @@ TEST(FileSystemStandIn, ChangesAreReportedAsWindowsReportsThem) {
            makeFile(watched / "renamed" / "inner" / "b.png");
          },
          {"added renamed\\a.png", "added renamed\\inner\\b.png"}}}},
-      {"a new subfolder is watched", TRUE, none,
-       {{[](const fs::path& watched, const fs::path&) {
-           fs::create_directory(watched / "new");
-         },
+      {"a new subfolder is watched",
+       TRUE,
+       none,
+       {{[](const fs::path& watched, const fs::path&) { fs::create_directory(watched / "new"); },
          {"added new"}},
         {[](const fs::path& watched, const fs::path&) { makeFile(watched / "new" / "a.png"); },
          {"added new\\a.png"}}}},
-      {"too many changes come back as 0 bytes, and the watch goes on", FALSE, prepareFlood,
+      {"too many changes come back as 0 bytes, and the watch goes on",
+       FALSE,
+       prepareFlood,
        {{flood, {"0 bytes"}},
         {[](const fs::path& watched, const fs::path&) { makeFile(watched / "c.png"); },
          {"added c.png"}}}},
-      {"a folder made among too many changes is watched all the same", TRUE, prepareFlood,
+      {"a folder made among too many changes is watched all the same",
+       TRUE,
+       prepareFlood,
        {{[](const fs::path& watched, const fs::path& outside) {
            flood(watched, outside);
            fs::create_directory(watched / "late");
@@ -392,8 +407,8 @@ TEST(FileSystemStandIn, ReadersAreRefusedOnlyWhenTheyDoNotShareWriting) {
     SCOPED_TRACE(std::to_string(c.share) + (c.written ? " while written" : ""));
     std::ofstream writer;
     if (c.written) writer.open(file, std::ios::app);
-    HANDLE handle =
-        CreateFileW(file.wstring().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_READ, c.share, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(handle == INVALID_HANDLE_VALUE ? GetLastError() : DWORD{0}, c.error);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
@@ -446,6 +461,7 @@ TEST(FileSystemStandIn, TimesAndSizesAreWindows) {
     EXPECT_EQ(std::wstring(found.cFileName), L"shot.png");
     EXPECT_EQ(ticksOf(found.ftLastWriteTime), windowsTicks(written));
     EXPECT_EQ(ticksOf(found.ftLastAccessTime), windowsTicks(read));
+    EXPECT_EQ(ticksOf(found.ftCreationTime), ticksOf(information.ftCreationTime));
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
   // Sizes: a folder has none; a file past 4 GiB needs the high half.
@@ -481,8 +497,8 @@ TEST(FileSystemStandIn, TimesAndSizesAreWindows) {
 // the host's virtual clock says, and the tick count its monotonic count.
 TEST(FileSystemStandIn, SystemTimeAndTicksAreTheMachines) {
   const std::int64_t virtualMillis = win32::clockMillis();
-  win32::setClockMillis(duration_cast<milliseconds>(sys_days{year{2000} / January / 1} - sys_days{})
-                            .count());
+  win32::setClockMillis(
+      duration_cast<milliseconds>(sys_days{year{2000} / January / 1} - sys_days{}).count());
   const auto before = system_clock::now();
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
@@ -514,10 +530,14 @@ TEST(FileSystemStandIn, SetFilePointerMovesWhereReadFileReads) {
     DWORD error;
   };
   const Case kCases[] = {
-      {FILE_BEGIN, 7, 7, 0},      {FILE_CURRENT, 3, 7, 0},
-      {FILE_CURRENT, -4, 0, 0},   {FILE_END, -2, 8, 0},
-      {FILE_END, 5, 15, 0},       {FILE_BEGIN, -1, -1, ERROR_NEGATIVE_SEEK},
-      {FILE_CURRENT, -5, -1, ERROR_NEGATIVE_SEEK}, {FILE_END, -11, -1, ERROR_NEGATIVE_SEEK},
+      {FILE_BEGIN, 7, 7, 0},
+      {FILE_CURRENT, 3, 7, 0},
+      {FILE_CURRENT, -4, 0, 0},
+      {FILE_END, -2, 8, 0},
+      {FILE_END, 5, 15, 0},
+      {FILE_BEGIN, -1, -1, ERROR_NEGATIVE_SEEK},
+      {FILE_CURRENT, -5, -1, ERROR_NEGATIVE_SEEK},
+      {FILE_END, -11, -1, ERROR_NEGATIVE_SEEK},
       {3, 0, -1, ERROR_INVALID_PARAMETER},
   };
   HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

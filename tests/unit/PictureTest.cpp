@@ -109,10 +109,14 @@ const Bytes kQuantisation = [] {
   for (int value = 1; value <= 64; ++value) table.push_back(static_cast<unsigned char>(value));
   return segment(0xDB, table);
 }();
-const Bytes kHuffmanDc = segment(0xC4, bytes({0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0,  0, 0,
-                                              0,    0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+// Huffman tables: class and number, how many codes of each length 1..16,
+// the values.
+const Bytes kHuffmanDc =
+    segment(0xC4, bytes({0x00}) + bytes({0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}) +
+                      bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 const Bytes kHuffmanAc =
-    segment(0xC4, bytes({0x10, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x11, 0x00}));
+    segment(0xC4, bytes({0x10}) + bytes({0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                      bytes({0x01, 0x11, 0x00}));
 const Bytes kRestartInterval = segment(0xDD, bytes({0x00, 0x10}));
 const Bytes kScanHeader = segment(0xDA, bytes({3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}));
 // Coded data: every FF a tool stuffs with 00, and restart markers.
@@ -384,7 +388,7 @@ TEST(PictureTest, AFileIsWholeWhenItsOwnEndSaysSo) {
        kSoi + kJfif + frame(0xC0, 1920, 0) + kScanHeader + kScan + kEoi, Wholeness::notWhole},
       {"a BMP with bytes after its stated end", bmpFile(40, 3, 2) + bytes({0, 0}),
        Wholeness::whole},
-      {"a BMP stating a size short of its pixels",
+      {"a BMP stating its end where its pixels begin",
        bmpStating(static_cast<std::int64_t>(bmpHead.size()), 54), Wholeness::notWhole},
       {"a BMP whose pixels begin within its headers",
        bmpStating(static_cast<std::int64_t>(bmpHead.size() + bmpPixels.size()), 40),
@@ -442,9 +446,9 @@ TEST(PictureTest, APictureIsWholeOnlyOnceItsLastByteIsWritten) {
 }
 
 TEST(PictureTest, BytesThatCannotBeTheFilesAreNotWhole) {
-  const Bytes png(std::begin(host::kTinyPicture), std::end(host::kTinyPicture));
+  const Bytes picture(std::begin(host::kTinyPicture), std::end(host::kTinyPicture));
   const Bytes& tiff = kTiffIntel;
-  const unsigned char* pngTail = png.data() + png.size() - kPictureTailBytes;
+  const unsigned char* pictureTail = picture.data() + picture.size() - kPictureTailBytes;
   struct Case {
     const char* what;
     const Bytes* file;
@@ -456,14 +460,14 @@ TEST(PictureTest, BytesThatCannotBeTheFilesAreNotWhole) {
     Wholeness expected;
   };
   const Case kCases[] = {
-      {"a PNG as it is", &png, png.data(), png.size(), png.size(), pngTail, kPictureTailBytes,
-       Wholeness::whole},
-      {"a PNG without its head", &png, nullptr, png.size(), png.size(), pngTail, kPictureTailBytes,
-       Wholeness::notWhole},
-      {"a PNG without its tail", &png, png.data(), png.size(), png.size(), nullptr,
+      {"a PNG as it is", &picture, picture.data(), picture.size(), picture.size(), pictureTail,
+       kPictureTailBytes, Wholeness::whole},
+      {"a PNG without its head", &picture, nullptr, picture.size(), picture.size(), pictureTail,
        kPictureTailBytes, Wholeness::notWhole},
-      {"a PNG's head longer than the file", &png, png.data(), png.size(), png.size() - 1, pngTail,
+      {"a PNG without its tail", &picture, picture.data(), picture.size(), picture.size(), nullptr,
        kPictureTailBytes, Wholeness::notWhole},
+      {"a PNG's head longer than the file", &picture, picture.data(), picture.size(),
+       picture.size() - 1, pictureTail, kPictureTailBytes, Wholeness::notWhole},
       {"a TIFF as it is", &tiff, tiff.data(), tiff.size(), tiff.size(), tiff.data(), tiff.size(),
        Wholeness::bySizeHeld},
       {"a TIFF's tail longer than the file", &tiff, tiff.data(), 4, 8, tiff.data(), tiff.size(),

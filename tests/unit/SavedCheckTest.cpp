@@ -469,6 +469,109 @@ TEST_F(SavedCheckTest, OnePictureAnswersOneSequence) {
   }
 }
 
+// So many changes that the system could not name them, and no picture:
+// said, since one may have been the picture.
+TEST_F(SavedCheckTest, AnOverflowIsSaid) {
+  const std::optional<WatchAnswer> answer = watch({{0, [](const fs::path& f, Holder&) {
+    for (int file = 0; file < 1500; ++file) {
+      write(f / (std::string(100, 'r') + std::to_string(file) + ".mkv"), text("r"));
+    }
+  }}});
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->said.find("So many files changed at once that Windows could not name them "
+                              "all: one may have been the picture."),
+            std::string::npos)
+      << answer->said;
+}
+
+// A tool that keeps one name: each capture's answer is that file, written
+// anew, once the one before has had its answer.
+TEST_F(SavedCheckTest, OneNameWrittenAgainAnswersEachCapture) {
+  WatchDesk desk;
+  desk.setFolder(utf8(folder));
+  for (const std::uint32_t size : {1280U, 1920U}) {
+    WatchRequest request;
+    request.number = size;
+    request.folder = utf8(folder);
+    request.hotKey = "F12";
+    desk.start(request);
+    desk.keysOut(size, now());
+    write(folder / "screenshot.png", png(size, size / 2));
+    std::vector<WatchAnswer> answers;
+    for (int look = 0; look < 40 && answers.empty(); ++look) {
+      pause(25);
+      answers = desk.look();
+    }
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].said, "Screenshot saved: screenshot.png (" + std::to_string(size) + "x" +
+                                   std::to_string(size / 2) + ")");
+  }
+}
+
+// The folder search: every place a tool saves into is watched; the one
+// that got the picture is named and becomes screenshot_folder when it was
+// empty. Steam's picture, not its thumbnail, names Steam's folder.
+TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
+  PWSTR videos = nullptr;
+  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Videos, 0, nullptr, &videos), S_OK);
+  std::string videosName = narrow(videos);
+  CoTaskMemFree(videos);
+  std::string machineName = videosName;
+  for (char& c : machineName) {
+    if (c == '\\') c = '/';
+  }
+  const fs::path captures =
+      fs::path(std::u8string(machineName.begin(), machineName.end())) / "Captures";
+  fs::create_directories(captures);
+  WatchDesk desk;
+  WatchRequest request;
+  request.number = 7;
+  request.hotKey = "F12";
+  request.findFolder = true;
+  const std::optional<WatchAnswer> ready = desk.start(request);
+  ASSERT_TRUE(ready);
+  EXPECT_TRUE(ready->ready);
+  EXPECT_NE(ready->said.find(videosName + "\\Captures"), std::string::npos) << ready->said;
+  desk.keysOut(7, now());
+  write(captures / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080));
+  std::vector<WatchAnswer> answers;
+  for (int look = 0; look < 40 && answers.empty(); ++look) {
+    pause(25);
+    answers = desk.look();
+  }
+  fs::remove(captures / "Rocket League 2027-06-15 02-31-07.png");
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].said, "Your tool saved Rocket League 2027-06-15 02-31-07.png (1920x1080) in " +
+                                 videosName + "\\Captures; screenshot_folder is now that folder, so "
+                                 "every screenshot is checked there");
+  EXPECT_EQ(answers[0].setFolder, videosName + "\\Captures");
+#if !defined(_WIN32)
+  // Steam, from its folder in the registry (here: the home's Steam folder):
+  // its thumbnail first, then the picture.
+  const fs::path steam = home / "Steam" / "userdata" / "12345678" / "760" / "remote" / "252950" /
+                         "screenshots";
+  fs::create_directories(steam / "thumbnails");
+  request.number = 8;
+  ASSERT_TRUE(desk.start(request));
+  desk.keysOut(8, now());
+  write(steam / "thumbnails" / "20270615023107_1.jpg", jpeg(200, 113));
+  pause(25);
+  desk.look();
+  write(steam / "20270615023107_1.jpg", jpeg(1920, 1080));
+  answers.clear();
+  for (int look = 0; look < 40 && answers.empty(); ++look) {
+    pause(25);
+    answers = desk.look();
+  }
+  ASSERT_EQ(answers.size(), 1U);
+  const std::string steamName = narrow(steam.wstring());
+  EXPECT_EQ(answers[0].said.rfind("Your tool saved 20270615023107_1.jpg (1920x1080) in ", 0), 0U)
+      << answers[0].said;
+  EXPECT_NE(answers[0].said.find("760\\remote\\252950\\screenshots;"), std::string::npos)
+      << answers[0].said;
+#endif
+}
+
 TEST_F(SavedCheckTest, AFolderRemovedMovedOrReplacedIsSaidSo) {
   struct Case {
     const char* what;
@@ -514,6 +617,7 @@ TEST_F(SavedCheckTest, ANameThatIsNoLocalFolderIsRefusedByName) {
   };
   const Case kCases[] = {
       {full, ""},
+      {full + "/", ""},
       {full + "/none", "it does not exist"},
       {utf8(folder / "old.png"), "it is a file"},
       {"shots", "not a full path"},
@@ -537,6 +641,26 @@ TEST_F(SavedCheckTest, ANameThatIsNoLocalFolderIsRefusedByName) {
     if (problem) {
       EXPECT_EQ(problem->said.rfind(c.name, 0), 0U) << problem->said;
     }
+  }
+}
+
+// Windows' errors in words: the ones a player can act on in the plug-in's
+// own, the rest in the system's sentence without its final stop.
+TEST_F(SavedCheckTest, WindowsErrorsAreSaidInWords) {
+  struct Case {
+    DWORD error;
+    std::string said;  // a pattern
+  };
+  const Case kCases[] = {
+      {ERROR_FILE_NOT_FOUND, "X does not exist"},
+      {ERROR_PATH_NOT_FOUND, "X does not exist"},
+      {ERROR_ACCESS_DENIED, "X cannot be read \\(access denied\\)"},
+      {ERROR_SHARING_VIOLATION, "X cannot be watched: [^\\r\\n]*[^.\\r\\n ] \\(Windows error 32\\)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    const FolderProblem problem = folderError("X", c.error);
+    EXPECT_TRUE(std::regex_match(problem.said, std::regex(c.said))) << problem.said;
   }
 }
 

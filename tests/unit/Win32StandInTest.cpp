@@ -118,7 +118,7 @@ std::string backslashed(std::string name) {
 std::string knownFolder(const GUID& id) {
   PWSTR path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
-  const std::string text = result == S_OK && path != nullptr ? win32::toUtf8(path) : "failed";
+  std::string text = result == S_OK && path != nullptr ? win32::toUtf8(path) : "failed";
   EXPECT_EQ(result == S_OK, path != nullptr);
   CoTaskMemFree(path);
   return text;
@@ -195,14 +195,16 @@ TEST(Win32StandIn, SteamsFolderIsInTheRegistryWhileItExists) {
   };
   DWORD bytes = 0;
   DWORD type = 0;
-  EXPECT_EQ(read(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", RRF_RT_REG_SZ,
-                 nullptr, bytes, type),
+  EXPECT_EQ(read(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", RRF_RT_REG_SZ, nullptr,
+                 bytes, type),
             ERROR_FILE_NOT_FOUND);
   std::filesystem::create_directory(scratch.path() / "Steam");
   const std::wstring steam = (scratch.path() / "Steam").wstring();
   const DWORD needed = static_cast<DWORD>((steam.size() + 1) * sizeof(WCHAR));
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): Windows' value, sign-extended.
-  const auto localMachine = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(0x80000002U)));
+  // HKEY_LOCAL_MACHINE, Windows' value sign-extended as HKEY_CURRENT_USER's.
+  const auto localMachine =
+      reinterpret_cast<HKEY>(  // NOLINT(performance-no-int-to-ptr): Windows' value.
+          static_cast<ULONG_PTR>(static_cast<LONG>(0x80000002U)));
   struct Case {
     const char* what;
     HKEY key;
@@ -221,12 +223,12 @@ TEST(Win32StandIn, SteamsFolderIsInTheRegistryWhileItExists) {
        needed - sizeof(WCHAR), ERROR_MORE_DATA},
       {"names in any case", HKEY_CURRENT_USER, L"SOFTWARE\\valve\\steam", L"steampath",
        RRF_RT_REG_SZ, needed, ERROR_SUCCESS},
-      {"another value", HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"InstallPath",
-       RRF_RT_REG_SZ, needed, ERROR_FILE_NOT_FOUND},
+      {"another value", HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"InstallPath", RRF_RT_REG_SZ,
+       needed, ERROR_FILE_NOT_FOUND},
       {"another key", HKEY_CURRENT_USER, L"Software\\Valve", L"SteamPath", RRF_RT_REG_SZ, needed,
        ERROR_FILE_NOT_FOUND},
-      {"another hive", localMachine, L"Software\\Valve\\Steam", L"SteamPath", RRF_RT_REG_SZ,
-       needed, ERROR_FILE_NOT_FOUND},
+      {"another hive", localMachine, L"Software\\Valve\\Steam", L"SteamPath", RRF_RT_REG_SZ, needed,
+       ERROR_FILE_NOT_FOUND},
       {"a number asked", HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath",
        0x10 /* RRF_RT_REG_DWORD */, needed, ERROR_UNSUPPORTED_TYPE},
   };

@@ -1,7 +1,8 @@
 // A stand-in for a screenshot tool: listens for the hot-keys that such tools
 // use while the plug-in runs in another process, and counts what it hears.
-//   kestav_hotkey_listener READY_FILE STOP_FILE [--poll] [--save FOLDER [--as WAYS]]
-//                          [--button VALUE]
+//   kestav_hotkey_listener READY_FILE STOP_FILE [--poll]
+//                          [--save FOLDER | --save-env NAME [--as WAYS]]
+//                          [--button VALUE] [--stamp FILE]
 // The hot-keys are those the plug-in's buttons press, each key pressed with
 // the modifiers then held: the button table is the one list of them.
 // By default it registers the hot-keys with no window (thread hot-keys) and
@@ -19,6 +20,12 @@
 //   desktop-ini   desktop.ini written again, no picture
 //   temp-deleted  ~capture.tmp made and deleted, as a failed save
 //   touch-old     more bytes at the end of old.png, which is not new
+// --save-env NAME saves the same way into the folder the environment variable
+// NAME names: a folder whose name holds spaces (C:\Program Files (x86)\...),
+// which a command line passed through cmd cannot carry.
+// With --stamp it writes a line into FILE for each hot-key as it hears it:
+// the hot-key's name and the system clock's time in microseconds since 1970,
+// so that a script can tell how late a key came to the millisecond.
 // Writes READY_FILE once it listens, stops when STOP_FILE appears (or after
 // two minutes), and prints one line a hot-key: its name and how many times
 // it came; with --button, then how many times one capture with that
@@ -170,6 +177,27 @@ void heard(HotKey& key, const char* saveFolder, const std::vector<std::string>& 
   save(saveFolder, way, pictures);
 }
 
+// The system clock in microseconds since 1970: the clock the scripts read
+// on the Linux side (Wine's system time is the machine's), finer than the
+// tick count.
+long long epochMicroseconds() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  const ULONGLONG ticks = (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+  // FILETIME counts tenths of microseconds since 1601.
+  constexpr ULONGLONG kTicksFrom1601To1970 = 116444736000000000ULL;
+  return static_cast<long long>((ticks - kTicksFrom1601To1970) / 10);
+}
+
+// Writes when a hot-key came, at once: the script reads the file after the
+// listener has stopped, but a listener that ends early must leave what it
+// heard.
+void stamp(std::FILE* stamps, const HotKey& key) {
+  if (stamps == nullptr) return;
+  std::fprintf(stamps, "%s %lld\n", key.name.c_str(), epochMicroseconds());
+  std::fflush(stamps);
+}
+
 bool isDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 // Whether the hot-key is down now: its key, with exactly its modifiers, as
@@ -185,6 +213,7 @@ bool hotKeyDown(const HotKey& key) {
 int main(int argc, char** argv) {
   bool poll = false;
   const char* saveFolder = nullptr;
+  const char* stampFile = nullptr;
   std::vector<std::string> ways;
   std::optional<int> button;
   for (int index = 3; index < argc; ++index) {
@@ -192,6 +221,15 @@ int main(int argc, char** argv) {
       poll = true;
     } else if (std::strcmp(argv[index], "--save") == 0 && index + 1 < argc) {
       saveFolder = argv[++index];
+    } else if (std::strcmp(argv[index], "--save-env") == 0 && index + 1 < argc) {
+      saveFolder = std::getenv(argv[++index]);
+      if (saveFolder == nullptr) {
+        std::fprintf(stderr, "no environment variable %s names a folder to save into\n",
+                     argv[index]);
+        return 2;
+      }
+    } else if (std::strcmp(argv[index], "--stamp") == 0 && index + 1 < argc) {
+      stampFile = argv[++index];
     } else if (std::strcmp(argv[index], "--button") == 0 && index + 1 < argc) {
       button = std::atoi(argv[++index]);
     } else if (std::strcmp(argv[index], "--as") == 0 && index + 1 < argc) {
@@ -207,7 +245,8 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: kestav_hotkey_listener READY_FILE STOP_FILE [--poll] "
-                 "[--save FOLDER [--as WAYS]] [--button VALUE]\n");
+                 "[--save FOLDER | --save-env NAME [--as WAYS]] [--button VALUE] "
+                 "[--stamp FILE]\n");
     return 2;
   }
   MSG message;
@@ -217,6 +256,14 @@ int main(int argc, char** argv) {
     const HotKey& key = hotKeys[static_cast<std::size_t>(index)];
     if (RegisterHotKey(nullptr, index + 1, key.modifiers | MOD_NOREPEAT, key.virtualKey) == 0) {
       std::fprintf(stderr, "cannot register %s (error %lu)\n", key.name.c_str(), GetLastError());
+      return 1;
+    }
+  }
+  std::FILE* stamps = nullptr;
+  if (stampFile != nullptr) {
+    stamps = std::fopen(stampFile, "w");
+    if (stamps == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", stampFile);
       return 1;
     }
   }
@@ -232,7 +279,10 @@ int main(int argc, char** argv) {
     while (!fileExists(argv[2]) && GetTickCount64() <= deadline) {
       for (std::size_t index = 0; index < std::size(hotKeys); ++index) {
         const bool down = hotKeyDown(hotKeys[index]);
-        if (down && !wasDown[index]) heard(hotKeys[index], saveFolder, ways);
+        if (down && !wasDown[index]) {
+          stamp(stamps, hotKeys[index]);
+          heard(hotKeys[index], saveFolder, ways);
+        }
         wasDown[index] = down;
       }
       Sleep(25);
@@ -243,12 +293,14 @@ int main(int argc, char** argv) {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       if (message.message == WM_HOTKEY && message.wParam >= 1 &&
           message.wParam <= std::size(hotKeys)) {
+        stamp(stamps, hotKeys[message.wParam - 1]);
         heard(hotKeys[message.wParam - 1], saveFolder, ways);
       } else if (message.message == WM_TIMER) {
         if (fileExists(argv[2]) || GetTickCount64() > deadline) break;
       }
     }
   }
+  if (stamps != nullptr) std::fclose(stamps);
   // The keys one capture with the button presses: as the plug-in chooses
   // them, a value no row has pressing the first row's.
   std::vector<HotKey> expected;

@@ -151,6 +151,30 @@ std::uint64_t sizeOf(const struct stat& status) {
   return S_ISDIR(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
 }
 
+// What the machine knows of a file, for Windows' times and size: the file at
+// `name` in the folder `folder`, or the file `folder` is open on when `name`
+// is empty.
+bool statusOf(int folder, const char* name, int flags, struct statx& status) {
+  return ::statx(folder, name, flags | (*name == '\0' ? AT_EMPTY_PATH : 0),
+                 STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
+}
+
+struct FileTimes {
+  FILETIME created;
+  FILETIME accessed;
+  FILETIME written;
+};
+
+FileTimes timesOf(const struct statx& status) {
+  const auto timeOf = [](const statx_timestamp& time) {
+    return fileTimeOf(time.tv_sec, time.tv_nsec);
+  };
+  // Not every file system keeps a file's birth: there the last write stands
+  // in, the earliest time the file is known to have had.
+  return {timeOf((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime),
+          timeOf(status.stx_atime), timeOf(status.stx_mtime)};
+}
+
 constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
                                      IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
@@ -479,22 +503,15 @@ BOOL GetFileInformationByHandle(HANDLE hFile, BY_HANDLE_FILE_INFORMATION* lpFile
   StandInHandle* handle = openHandle(hFile);
   if (handle == nullptr) return FALSE;
   struct statx status {};
-  if (lpFileInformation == nullptr ||
-      ::statx(handle->descriptor, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) !=
-          0) {
+  if (lpFileInformation == nullptr || !statusOf(handle->descriptor, "", 0, status)) {
     return failWith(EINVAL);
   }
-  const auto timeOf = [](const statx_timestamp& time) {
-    return fileTimeOf(time.tv_sec, time.tv_nsec);
-  };
+  const FileTimes times = timesOf(status);
   *lpFileInformation = BY_HANDLE_FILE_INFORMATION{};
   lpFileInformation->dwFileAttributes = attributesOf(status.stx_mode, handle->fullName);
-  // Not every file system keeps a file's birth: there the last write stands
-  // in, the earliest time it is known to have had.
-  lpFileInformation->ftCreationTime =
-      timeOf((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime);
-  lpFileInformation->ftLastAccessTime = timeOf(status.stx_atime);
-  lpFileInformation->ftLastWriteTime = timeOf(status.stx_mtime);
+  lpFileInformation->ftCreationTime = times.created;
+  lpFileInformation->ftLastAccessTime = times.accessed;
+  lpFileInformation->ftLastWriteTime = times.written;
   lpFileInformation->dwVolumeSerialNumber =
       static_cast<DWORD>(::makedev(status.stx_dev_major, status.stx_dev_minor));
   splitSize(S_ISDIR(status.stx_mode) ? 0 : status.stx_size, lpFileInformation->nFileSizeHigh,
@@ -522,7 +539,8 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, LARGE_INTEGE
     from = ::lseek(handle->descriptor, 0, SEEK_CUR);
   } else if (dwMoveMethod == FILE_END) {
     struct stat status {};
-    from = ::fstat(handle->descriptor, &status) == 0 ? static_cast<std::int64_t>(sizeOf(status)) : -1;
+    from =
+        ::fstat(handle->descriptor, &status) == 0 ? static_cast<std::int64_t>(sizeOf(status)) : -1;
   } else if (dwMoveMethod != FILE_BEGIN) {
     return failWith(EINVAL);
   }
@@ -590,18 +608,24 @@ HANDLE FindFirstFileW(const WCHAR* lpFileName, WIN32_FIND_DATAW* lpFindFileData)
   auto* search = new StandInHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
   search->search = true;
   for (const std::string& name : names) {
-    struct stat status {};
-    if (::fstatat(::dirfd(listing), name.c_str(), &status, 0) != 0 &&
-        ::fstatat(::dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    // What a link leads to, as Windows shows a file by name; a link that
+    // leads nowhere as itself.
+    struct statx status {};
+    if (!statusOf(::dirfd(listing), name.c_str(), 0, status) &&
+        !statusOf(::dirfd(listing), name.c_str(), AT_SYMLINK_NOFOLLOW, status)) {
       continue;
     }
+    std::string entryName = full;
+    entryName += '/';
+    entryName += name;
     WIN32_FIND_DATAW data{};
-    data.dwFileAttributes = attributesOf(
-        status.st_mode, name == "." ? full : fullMachineName(full + "/" + name));
-    data.ftCreationTime = fileTimeOf(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
-    data.ftLastAccessTime = fileTimeOf(status.st_atim.tv_sec, status.st_atim.tv_nsec);
-    data.ftLastWriteTime = fileTimeOf(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
-    splitSize(sizeOf(status), data.nFileSizeHigh, data.nFileSizeLow);
+    data.dwFileAttributes = attributesOf(status.stx_mode, fullMachineName(entryName));
+    const FileTimes times = timesOf(status);
+    data.ftCreationTime = times.created;
+    data.ftLastAccessTime = times.accessed;
+    data.ftLastWriteTime = times.written;
+    splitSize(S_ISDIR(status.stx_mode) ? 0 : status.stx_size, data.nFileSizeHigh,
+              data.nFileSizeLow);
     // A Linux name is at most 255 bytes, so it always fits.
     const std::wstring wide = wideName(name).substr(0, MAX_PATH - 1);
     std::copy(wide.begin(), wide.end(), data.cFileName);
@@ -651,8 +675,8 @@ DWORD GetFullPathNameW(const WCHAR* lpFileName, DWORD nBufferLength, WCHAR* lpBu
   const std::wstring full = wideName(fullMachineName(machineName(lpFileName)));
   // Windows' count: UTF-16 units, two for a character past U+FFFF.
   const std::size_t units =
-      full.size() + static_cast<std::size_t>(std::count_if(
-                        full.begin(), full.end(), [](WCHAR c) { return c > 0xFFFF; }));
+      full.size() + static_cast<std::size_t>(std::count_if(full.begin(), full.end(),
+                                                           [](WCHAR c) { return c > 0xFFFF; }));
   if (units + 1 > nBufferLength || lpBuffer == nullptr) return static_cast<DWORD>(units + 1);
   std::memcpy(lpBuffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
   if (lpFilePart != nullptr) {

@@ -89,10 +89,9 @@ inline FILETIME fileTimeOf(std::int64_t epochSeconds, std::int64_t nanoseconds) 
   // The seconds from 1601 to 1970: 369 years, 89 of them leap years.
   constexpr std::int64_t kSecondsTo1970 = (369 * 365 + 89) * std::int64_t{86400};
   const std::int64_t seconds = epochSeconds + kSecondsTo1970;
-  const std::uint64_t ticks =
-      seconds < 0 ? 0
-                  : static_cast<std::uint64_t>(seconds) * 10000000U +
-                        static_cast<std::uint64_t>(nanoseconds / 100);
+  const std::uint64_t ticks = seconds < 0 ? 0
+                                          : static_cast<std::uint64_t>(seconds) * 10000000U +
+                                                static_cast<std::uint64_t>(nanoseconds / 100);
   return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFU), static_cast<DWORD>(ticks >> 32)};
 }
 

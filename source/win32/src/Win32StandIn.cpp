@@ -211,7 +211,8 @@ ULONGLONG GetTickCount64() {
   // Windows' count goes on while the machine sleeps, as the boot clock does.
   timespec now{};
   ::clock_gettime(CLOCK_BOOTTIME, &now);
-  return static_cast<ULONGLONG>(now.tv_sec) * 1000U + static_cast<ULONGLONG>(now.tv_nsec) / 1000000U;
+  return static_cast<ULONGLONG>(now.tv_sec) * 1000U +
+         static_cast<ULONGLONG>(now.tv_nsec) / 1000000U;
 }
 
 // The Windows runtime's strftime, for the whole process: a field out of its

@@ -110,8 +110,10 @@ KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
 #define S_OK 0
 #define E_FAIL static_cast<HRESULT>(0x80004005U)
 // Windows' value: the LONG 0x80000001 sign-extended to a pointer's width.
-// NOLINTNEXTLINE(performance-no-int-to-ptr): Windows' own value.
-#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(0x80000001U))))
+// NOLINTBEGIN(performance-no-int-to-ptr): Windows' own value.
+#define HKEY_CURRENT_USER \
+  (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(0x80000001U))))
+// NOLINTEND(performance-no-int-to-ptr)
 #define RRF_RT_REG_SZ 0x2
 #define REG_SZ 1
 
@@ -260,8 +262,7 @@ WIN32_STANDIN_API ULONGLONG GetTickCount64();
 // FOLDER\* (either separator) is served; any other is refused with
 // ERROR_INVALID_PARAMETER rather than answered wrongly. The search is a
 // snapshot, taken by FindFirstFileW.
-WIN32_STANDIN_API HANDLE FindFirstFileW(const WCHAR* lpFileName,
-                                        WIN32_FIND_DATAW* lpFindFileData);
+WIN32_STANDIN_API HANDLE FindFirstFileW(const WCHAR* lpFileName, WIN32_FIND_DATAW* lpFindFileData);
 // ERROR_NO_MORE_FILES after the last entry.
 WIN32_STANDIN_API BOOL FindNextFileW(HANDLE hFindFile, WIN32_FIND_DATAW* lpFindFileData);
 WIN32_STANDIN_API BOOL FindClose(HANDLE hFindFile);
@@ -285,7 +286,13 @@ WIN32_STANDIN_API DWORD FormatMessageW(DWORD dwFlags, const void* lpSource, DWOR
                                        void* Arguments);
 // Asks for the folder's next changes, overlapped: returns at once, and
 // GetOverlappedResult tells when they came. Changes are kept from the first
-// request on, in the folder and, with bWatchSubtree, in every folder below.
+// request on, in the folder and, with bWatchSubtree, in every folder below;
+// the first request's filter and bWatchSubtree hold for the handle, as on
+// Windows. Too many changes for the buffer, or for the machine to keep,
+// come back as 0 bytes. A record's name takes 4 bytes a character here,
+// where Windows' take 2, so a buffer holds fewer records than on Windows.
+// Once the folder itself is deleted, the request, and any after it, ends
+// with ERROR_ACCESS_DENIED.
 WIN32_STANDIN_API BOOL ReadDirectoryChangesW(HANDLE hDirectory, void* lpBuffer, DWORD nBufferLength,
                                              BOOL bWatchSubtree, DWORD dwNotifyFilter,
                                              DWORD* lpBytesReturned, OVERLAPPED* lpOverlapped,
@@ -313,7 +320,8 @@ WIN32_STANDIN_API void CoTaskMemFree(void* pv);
 // it. REG_SZ, NUL included; sizes in bytes, of this build's 32-bit WCHARs.
 // Null `pvData` asks the size; a short buffer is ERROR_MORE_DATA with the
 // size needed. ERROR_FILE_NOT_FOUND for any other key or value, and for
-// SteamPath when there is no Steam folder.
+// SteamPath when there is no Steam folder; ERROR_UNSUPPORTED_TYPE when the
+// flags (RRF_RT_*) do not take REG_SZ. Key and value names in any case.
 WIN32_STANDIN_API LONG RegGetValueW(HKEY hkey, const WCHAR* lpSubKey, const WCHAR* lpValue,
                                     DWORD dwFlags, DWORD* pdwType, void* pvData, DWORD* pcbData);
 }
