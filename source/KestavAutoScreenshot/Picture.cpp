@@ -180,7 +180,7 @@ Wholeness bmpWhole(const unsigned char* head, std::size_t headCount,
   // The pixels begin after both headers and hold at least a byte before the
   // end the file header states; a tool that writes the file in pieces
   // reaches that end last.
-  return wholeWhen(pixels >= 14 + header && stated > pixels && fileSize >= stated);
+  return wholeWhen(stated > pixels && fileSize >= stated);
 }
 
 Wholeness gifWhole(const unsigned char* head, std::size_t headCount, std::uint64_t fileSize,
@@ -259,7 +259,7 @@ Wholeness pictureWhole(const PictureHead& what, const unsigned char* head, std::
       // separate opens writes IEND last.
       constexpr std::uint64_t kSmallest = 8 + 25 + 12 + 12;
       constexpr unsigned char kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-      return wholeWhen(what.size && endsWith(tail, tailCount, kEnd));
+      return wholeWhen(what.size && fileSize >= kSmallest && endsWith(tail, tailCount, kEnd));
     }
     // A JPEG's frame, and with it its size, lies within the head or the
     // file is not whole: jpegWhole looks for it. A bitmap's head always

@@ -31,7 +31,7 @@ class CaptureCommandsTest : public LoadedPluginTest {
 };
 
 TEST_F(CaptureCommandsTest, RegisteredWhileLoadedOnly) {
-  for (const char* name : {kTestCommand, kNextCommand}) {
+  for (const char* name : {kTestCommand, kNextCommand, kFindFolderCommand}) {
     ASSERT_NE(session.findCommand(name), nullptr) << name;
     EXPECT_FALSE(session.findCommand(name)->description.empty());
   }

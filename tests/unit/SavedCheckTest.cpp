@@ -472,11 +472,12 @@ TEST_F(SavedCheckTest, OnePictureAnswersOneSequence) {
 // So many changes that the system could not name them, and no picture:
 // said, since one may have been the picture.
 TEST_F(SavedCheckTest, AnOverflowIsSaid) {
-  const std::optional<WatchAnswer> answer = watch({{0, [](const fs::path& f, Holder&) {
-    for (int file = 0; file < 1500; ++file) {
-      write(f / (std::string(100, 'r') + std::to_string(file) + ".mkv"), text("r"));
-    }
-  }}});
+  const std::optional<WatchAnswer> answer =
+      watch({{0, [](const fs::path& f, Holder&) {
+                for (int file = 0; file < 1500; ++file) {
+                  write(f / (std::string(100, 'r') + std::to_string(file) + ".mkv"), text("r"));
+                }
+              }}});
   ASSERT_TRUE(answer);
   EXPECT_NE(answer->said.find("So many files changed at once that Windows could not name them "
                               "all: one may have been the picture."),
@@ -541,15 +542,16 @@ TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
   }
   fs::remove(captures / "Rocket League 2027-06-15 02-31-07.png");
   ASSERT_EQ(answers.size(), 1U);
-  EXPECT_EQ(answers[0].said, "Your tool saved Rocket League 2027-06-15 02-31-07.png (1920x1080) in " +
-                                 videosName + "\\Captures; screenshot_folder is now that folder, so "
-                                 "every screenshot is checked there");
+  EXPECT_EQ(answers[0].said,
+            "Your tool saved Rocket League 2027-06-15 02-31-07.png (1920x1080) in " + videosName +
+                "\\Captures; screenshot_folder is now that folder, so "
+                "every screenshot is checked there");
   EXPECT_EQ(answers[0].setFolder, videosName + "\\Captures");
 #if !defined(_WIN32)
   // Steam, from its folder in the registry (here: the home's Steam folder):
   // its thumbnail first, then the picture.
-  const fs::path steam = home / "Steam" / "userdata" / "12345678" / "760" / "remote" / "252950" /
-                         "screenshots";
+  const fs::path steam =
+      home / "Steam" / "userdata" / "12345678" / "760" / "remote" / "252950" / "screenshots";
   fs::create_directories(steam / "thumbnails");
   request.number = 8;
   ASSERT_TRUE(desk.start(request));
@@ -655,7 +657,8 @@ TEST_F(SavedCheckTest, WindowsErrorsAreSaidInWords) {
       {ERROR_FILE_NOT_FOUND, "X does not exist"},
       {ERROR_PATH_NOT_FOUND, "X does not exist"},
       {ERROR_ACCESS_DENIED, "X cannot be read \\(access denied\\)"},
-      {ERROR_SHARING_VIOLATION, "X cannot be watched: [^\\r\\n]*[^.\\r\\n ] \\(Windows error 32\\)"},
+      {ERROR_SHARING_VIOLATION,
+       "X cannot be watched: [^\\r\\n]*[^.\\r\\n ] \\(Windows error 32\\)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.error);

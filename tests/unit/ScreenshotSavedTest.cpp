@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFacts.h"
 #include "Notice.h"
 #include "TestSupport.h"
 #include "TinyPicture.h"
@@ -406,6 +407,43 @@ TEST_F(ScreenshotSavedTest, ASequenceAskedForWhileOneIsHeldWaitsForIt) {
     const std::size_t second = c.order.size();
     EXPECT_EQ(keyTimes[second] - keyTimes[second - 1], 500000);
   }
+}
+
+// The folder search from the console: the keys go once the places are
+// watched, the answer names the folder that got the picture, and the empty
+// screenshot_folder is set to it.
+TEST_F(ScreenshotSavedTest, TheFolderSearchSetsTheFolderThatGotThePicture) {
+  const std::filesystem::path home = scratch.path() / "home";
+  const std::filesystem::path captures = home / "Videos" / "Captures";
+  std::filesystem::create_directories(captures);
+  win32::setHomeFolder(home.string());
+  ASSERT_TRUE(harness.setScreenshotTool(host::ScreenshotTool(VK_F12, captures)).ok());
+  EXPECT_TRUE(session.runCommand({kFindFolderCommand}));
+  EXPECT_TRUE(keys.events.empty());
+  settle(0.5);
+  ASSERT_EQ(keys.events.size(), 2U);
+  settle(3.0);
+  win32::setHomeFolder("");
+  std::string place = captures.string();
+  ASSERT_EQ(consoleLines.size(), 4U) << testing::PrintToString(consoleLines);
+  EXPECT_EQ(consoleLines[0],
+            "Finding your screenshot folder: a test screenshot, watched for in the places "
+            "screenshot tools save into");
+  EXPECT_EQ(consoleLines[1].rfind("Looking for your screenshot folder in ", 0), 0U);
+  EXPECT_NE(consoleLines[1].find(". Test screenshot now: F12"), std::string::npos);
+  const std::string said = consoleLines[2];
+  EXPECT_EQ(said.rfind("Your tool saved screenshot-1.png (1x1) in ", 0), 0U) << said;
+  EXPECT_NE(said.find("; screenshot_folder is now that folder"), std::string::npos) << said;
+  const std::string folder = session.findVariable("screenshot_folder")->text;
+  EXPECT_NE(said.find(folder), std::string::npos) << folder;
+  EXPECT_EQ(consoleLines[3],
+            "screenshot_folder: after the keys, the plug-in looks for a new "
+            "picture in " +
+                folder + " and its subfolders");
+  // Anything after the command's name gets its usage.
+  consoleLines.clear();
+  EXPECT_TRUE(session.runCommand({kFindFolderCommand, "now"}));
+  EXPECT_EQ(consoleLines, std::vector<std::string>{"usage: autoscreenshot_findfolder"});
 }
 
 // Every notice the plug-in can show fits the box it asks for, and says
