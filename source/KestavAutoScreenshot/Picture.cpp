@@ -180,7 +180,7 @@ Wholeness bmpWhole(const unsigned char* head, std::size_t headCount,
   // The pixels begin after both headers and hold at least a byte before the
   // end the file header states; a tool that writes the file in pieces
   // reaches that end last.
-  return wholeWhen(stated > pixels && fileSize >= stated);
+  return wholeWhen(pixels >= 14 + header && stated > pixels && fileSize >= stated);
 }
 
 Wholeness gifWhole(const unsigned char* head, std::size_t headCount, std::uint64_t fileSize,

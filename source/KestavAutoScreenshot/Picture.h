@@ -60,7 +60,8 @@ enum class Wholeness {
 // size, or none where a count says some) are notWhole. Whole is: a PNG with
 // its size and IEND last; a JPEG with its frame in the head and FF D9 after
 // its scan; a BMP as long as its file header states; a GIF with its size and
-// its trailer last; a WebP exactly as long as its RIFF header states.
+// 00 3B last (its last block's end, its trailer); a WebP exactly as long as
+// its RIFF header states.
 Wholeness pictureWhole(const PictureHead& what, const unsigned char* head, std::size_t headCount,
                        std::uint64_t fileSize, const unsigned char* tail,
                        std::size_t tailCount) noexcept;
