@@ -42,14 +42,19 @@ using kestav::bench::BareCalls;
 using kestav::bench::LoadedModule;
 using Clock = std::chrono::steady_clock;
 
-// Times each call on its own as well, for the median and the tail.
-template <typename Call>
-void measure(benchmark::State& state, Call&& call) {
+// Times each call on its own as well, for the median and the tail;
+// `between` runs before each call, untimed.
+template <typename Call, typename Between = void (*)()>
+void measure(
+    benchmark::State& state, Call&& call, Between&& between = [] {}) {
   std::vector<double> nanoseconds;
   nanoseconds.reserve(1 << 20);
   const std::int64_t allocationsBefore = allocations.load();
   std::int64_t calls = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    between();
+    state.ResumeTiming();
     const auto start = Clock::now();
     call();
     const auto stop = Clock::now();
@@ -179,15 +184,20 @@ void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
   };
   worker.post([&] { desk.setFolder(folder.string()); });
   worker.post(startWatch);
-  measure(state, [&] {
-    for (const kestav::WatchAnswer& answer : worker.takeAnswers()) {
-      benchmark::DoNotOptimize(answer.said.size());
-      worker.post(startWatch);
-    }
-    worker.post([&] {
-      for (kestav::WatchAnswer& answer : desk.look()) worker.answer(std::move(answer));
-    });
-  });
+  // As in the game, the plug-in's thread has done the last look and waits
+  // for the next when the timer comes: each look wakes it.
+  measure(
+      state,
+      [&] {
+        for (const kestav::WatchAnswer& answer : worker.takeAnswers()) {
+          benchmark::DoNotOptimize(answer.said.size());
+          worker.post(startWatch);
+        }
+        worker.post([&] {
+          for (kestav::WatchAnswer& answer : desk.look()) worker.answer(std::move(answer));
+        });
+      },
+      [&] { worker.waitUntilIdle(); });
   stop = true;
   writer.join();
   worker.stop();

@@ -75,6 +75,7 @@ class SavedCheck {
 
   // The files with a picture's name seen so far, as of the last look.
   [[nodiscard]] const std::vector<SeenFile>& seen() const noexcept { return seen_; }
+  [[nodiscard]] std::vector<SeenFile>& seen() noexcept { return seen_; }
   // Whether `file` is there under its name at this moment, as the same
   // file; if not, it is marked gone.
   bool stillThere(SeenFile& file);

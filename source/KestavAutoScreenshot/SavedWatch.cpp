@@ -118,18 +118,18 @@ bool SavedWatch::madeForTheKeys(const SeenFile& file) const noexcept {
 }
 
 std::vector<SavedWatch::Found> SavedWatch::candidates(const std::vector<FileIdentity>& taken,
-                                                      bool folderOnly) const {
+                                                      bool folderOnly) {
   std::vector<Found> found;
   std::vector<FileIdentity> seen;
   for (SavedCheck* check : checks()) {
     if (folderOnly && check != folder_.get()) break;
-    for (const SeenFile& file : check->seen()) {
+    for (SeenFile& file : check->seen()) {
       if (file.verdict != FileVerdict::whole || !madeForTheKeys(file)) continue;
       // The same picture seen from a folder and from one it lies in counts
       // once, in the first.
       if (isTaken(taken, file.identity) || isTaken(seen, file.identity)) continue;
       seen.push_back(file.identity);
-      found.push_back({check, const_cast<SeenFile*>(&file)});  // NOLINT: owned by the check
+      found.push_back({check, &file});
     }
   }
   return found;

@@ -81,7 +81,7 @@ class SavedWatch {
     SeenFile* file;
   };
   // The whole pictures made for these keys, in the folders that count.
-  std::vector<Found> candidates(const std::vector<FileIdentity>& taken, bool folderOnly) const;
+  std::vector<Found> candidates(const std::vector<FileIdentity>& taken, bool folderOnly);
   bool madeForTheKeys(const SeenFile& file) const noexcept;
   bool stillBeingWritten(bool folderOnly) const;
   WatchAnswer saved(const Found& found) const;

@@ -105,14 +105,6 @@ std::uint64_t now() {
   return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
 
-bool onWindows() {
-#if defined(_WIN32)
-  return true;
-#else
-  return false;
-#endif
-}
-
 // Wine 8 watches only the subfolders it has seen made or opened: a picture
 // in a subfolder that was there before goes unreported, where Windows
 // reports it.
