@@ -58,7 +58,7 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // `autoscreenshot_findfolder`: a test screenshot now, watched for in every
   // place a common screenshot tool saves into; says which got the picture,
   // and sets screenshot_folder to it when it is empty.
-  void onFindFolderCommand(std::vector<std::string> words);
+  void onFindFolderCommand(const std::vector<std::string>& words);
 
   // Waits until the plug-in's own thread has done the work handed to it:
   // for tests, which drive the game's clock faster than time passes. The

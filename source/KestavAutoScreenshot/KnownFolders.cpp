@@ -80,12 +80,14 @@ void addSteamPlaces(std::vector<ScreenshotPlace>& places) {
 
 }  // namespace
 
+std::string videosFolder() { return knownFolder(kVideos); }
+
 std::vector<ScreenshotPlace> screenshotPlaces() {
   std::vector<ScreenshotPlace> places;
   const auto add = [&places](const std::string& folder, const char* tool) {
     if (isFolder(folder)) places.push_back({folder, tool});
   };
-  const std::string videos = knownFolder(kVideos);
+  const std::string videos = videosFolder();
   if (!videos.empty()) {
     add(videos + "\\Captures", "the Game Bar");
     add(videos + "\\Rocket League", "NVIDIA's overlay");

@@ -21,4 +21,7 @@ struct ScreenshotPlace {
 // accounts, never a folder of pictures.
 std::vector<ScreenshotPlace> screenshotPlaces();
 
+// The user's Videos folder, as the system names it; empty when it has none.
+std::string videosFolder();
+
 }  // namespace kestav

@@ -42,7 +42,7 @@ void KestavAutoScreenshot::onLoad() {
       "say when the next match end will be captured", PERMISSION_ALL);
   cvarManager->registerNotifier(
       kestav::kFindFolderCommand,
-      [this](std::vector<std::string> words) { onFindFolderCommand(std::move(words)); },
+      [this](const std::vector<std::string>& words) { onFindFolderCommand(words); },
       "find your screenshot tool's folder: a test screenshot now, watched for where the common "
       "tools save",
       PERMISSION_ALL);

@@ -119,7 +119,7 @@ void KestavAutoScreenshot::onFolderChanged() {
   keepPolling();
 }
 
-void KestavAutoScreenshot::onFindFolderCommand(std::vector<std::string> words) {
+void KestavAutoScreenshot::onFindFolderCommand(const std::vector<std::string>& words) {
   if (words.size() > 1) {
     cvarManager->log(std::string("usage: ") + kestav::kFindFolderCommand);
     return;

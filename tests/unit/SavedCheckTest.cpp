@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "KnownFolders.h"
 #include "ModuleSupport.h"
 #include "SavedCheck.h"
 #include "TinyPicture.h"
@@ -34,6 +34,33 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+
+// Whether `text` is `pattern`, where each * stands for any text (the cross
+// build's runtime has no std::regex).
+bool matches(const std::string& text, const std::string& pattern) {
+  std::size_t at = 0;
+  std::size_t from = 0;
+  bool first = true;
+  while (from <= pattern.size()) {
+    const std::size_t star = std::min(pattern.find('*', from), pattern.size());
+    const std::string piece = pattern.substr(from, star - from);
+    if (first) {
+      if (text.compare(0, piece.size(), piece) != 0) return false;
+      at = piece.size();
+    } else if (star == pattern.size()) {
+      return text.size() >= at + piece.size() &&
+             text.compare(text.size() - piece.size(), piece.size(), piece) == 0;
+    } else {
+      const std::size_t found = text.find(piece, at);
+      if (found == std::string::npos) return false;
+      at = found + piece.size();
+    }
+    if (star == pattern.size()) return at == text.size();
+    first = false;
+    from = star + 1;
+  }
+  return true;
+}
 
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
@@ -208,15 +235,15 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
   struct Case {
     const char* what;
     std::vector<Step> steps;
-    std::string answer;  // a pattern the whole console sentence matches
+    std::string answer;  // the whole console sentence, * for any text
     bool here = true;    // false: the system cannot do this here
   };
-  const std::string none = "No new picture in .* 10 s after the keys \\(F12\\)\\.";
+  const std::string none = "No new picture in * 10 s after the keys (F12).";
   const std::vector<Case> kCases = {
     {"the Game Bar: a PNG written at once",
      {{0, [](const fs::path& f,
              Holder&) { write(f / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080)); }}},
-     "Screenshot saved: Rocket League 2027-06-15 02-31-07\\.png \\(1920x1080\\)"},
+     "Screenshot saved: Rocket League 2027-06-15 02-31-07.png (1920x1080)"},
     {"Steam: its thumbnail first, then the picture",
      {{0,
        [](const fs::path& f, Holder&) {
@@ -224,28 +251,28 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          write(f / "thumbnails" / "20270615023107_1.jpg", jpeg(200, 113));
        }},
       {1, [](const fs::path& f, Holder&) { write(f / "20270615023107_1.jpg", jpeg(1920, 1080)); }}},
-     "Screenshot saved: 20270615023107_1\\.jpg \\(1920x1080\\)"},
+     "Screenshot saved: 20270615023107_1.jpg (1920x1080)"},
     {"a picture-named temporary file renamed 0.7 s later",
      {{0, [](const fs::path& f, Holder&) { write(f / "~tmp8F2A.png", png(1920, 1080)); }},
       {2, [](const fs::path& f, Holder&) { fs::rename(f / "~tmp8F2A.png", f / "Capture 1.png"); }}},
-     "Screenshot saved: Capture 1\\.png \\(1920x1080\\)"},
+     "Screenshot saved: Capture 1.png (1920x1080)"},
     {"a temporary name renamed into place",
      {{0,
        [](const fs::path& f, Holder&) {
          write(f / "shot.png.tmp", png(1280, 720));
          fs::rename(f / "shot.png.tmp", f / "shot.png");
        }}},
-     "Screenshot saved: shot\\.png \\(1280x720\\)"},
+     "Screenshot saved: shot.png (1280x720)"},
     {"a picture in a new subfolder",
      {{0,
        [](const fs::path& f, Holder&) {
          fs::create_directories(f / "2027" / "June");
          write(f / "2027" / "June" / "shot.jpg", jpeg(1920, 1080));
        }}},
-     "Screenshot saved: 2027\\\\June\\\\shot\\.jpg \\(1920x1080\\)"},
+     "Screenshot saved: 2027\\June\\shot.jpg (1920x1080)"},
     {"a picture in a subfolder that was there before (Windows reports it; Wine 8 does not)",
      {{0, [](const fs::path& f, Holder&) { write(f / "sub" / "shot.png", png(1920, 1080)); }}},
-     "Screenshot saved: sub\\\\shot\\.png \\(1920x1080\\)",
+     "Screenshot saved: sub\\shot.png (1920x1080)",
      !onWine()},
     {"a sync client's picture from another device, with its older time",
      {{0,
@@ -253,11 +280,11 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          write(f / "IMG_2031.jpg", jpeg(1920, 1080));
          dayOld(f / "IMG_2031.jpg");
        }}},
-     none + " IMG_2031\\.jpg came with a time from before the keys: a sync client or a copy "
-            "brought it, not your tool\\..*"},
+     none + " IMG_2031.jpg came with a time from before the keys: a sync client or a copy "
+            "brought it, not your tool.*"},
     {"a tool that keeps one file name writes it again",
      {{0, [](const fs::path& f, Holder&) { write(f / "screenshot.png", png(1920, 1080)); }}},
-     "Screenshot saved: screenshot\\.png \\(1920x1080\\)"},
+     "Screenshot saved: screenshot.png (1920x1080)"},
     {"an antivirus reads the finished picture for the whole watch",
      {{0,
        [](const fs::path& f, Holder& holder) {
@@ -268,7 +295,7 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          holder.hold(f / "scanned.png", std::ios::in);
 #endif
        }}},
-     "Screenshot saved: scanned\\.png \\(1920x1080\\)"},
+     "Screenshot saved: scanned.png (1920x1080)"},
 #if defined(_WIN32)
     {"an antivirus holds the picture so that no one else may open it",
      {{0,
@@ -276,14 +303,14 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          write(f / "locked.png", png(1920, 1080));
          holder.hold(f / "locked.png", GENERIC_READ, 0);
        }}},
-     "Screenshot not checked: locked\\.png in .* was held open by another program 15 s after "
-     "the keys \\(F12\\), so the plug-in could not read it; an antivirus or a sync client may "
+     "Screenshot not checked: locked.png in * was held open by another program 15 s after "
+     "the keys (F12), so the plug-in could not read it; an antivirus or a sync client may "
      "hold it"},
 #endif
     {"an antivirus deletes the picture 1.5 s after it came",
      {{0, [](const fs::path& f, Holder&) { write(f / "quarantined.png", png(1920, 1080)); }},
       {2, [](const fs::path& f, Holder&) { fs::remove(f / "quarantined.png"); }}},
-     "Screenshot gone: quarantined\\.png came in .* after the keys \\(F12\\) and was deleted or "
+     "Screenshot gone: quarantined.png came in * after the keys (F12) and was deleted or "
      "moved away before the answer; an antivirus or a sync client may have taken it"},
     {"a PNG appended in separate opens is saved once whole",
      {{0,
@@ -296,24 +323,24 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          const Bytes whole = png(1920, 1080);
          write(f / "chunks.png", Bytes(whole.begin() + 33, whole.end()), std::ios::app);
        }}},
-     "Screenshot saved: chunks\\.png \\(1920x1080\\)"},
+     "Screenshot saved: chunks.png (1920x1080)"},
     {"a file holding only a PNG signature",
      {{0,
        [](const fs::path& f, Holder&) {
          write(f / "signature.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
        }}},
-     none + " signature\\.png has a picture's name but holds no whole picture\\..*"},
+     none + " signature.png has a picture's name but holds no whole picture.*"},
     {"lying headers: a size no screen has",
      {{0,
        [](const fs::path& f, Holder&) {
          write(f / "zero.png", png(0, 1080));
          write(f / "huge.png", png(0xFFFFFFFF, 0xFFFFFFFF));
        }}},
-     none + " Files of other kinds were written there \\((zero|huge)\\.png and "
-            "(zero|huge)\\.png\\), but no picture\\..*"},
+     none + " Files of other kinds were written there (zero.png and huge.png), but no "
+            "picture.*"},
     {"an empty file no one writes",
      {{0, [](const fs::path& f, Holder&) { write(f / "empty.png", {}); }}},
-     none + " empty\\.png has a picture's name but holds no whole picture\\..*"},
+     none + " empty.png has a picture's name but holds no whole picture.*"},
     {"a picture still being written at the end",
      {{0,
        [](const fs::path& f, Holder& holder) {
@@ -325,21 +352,21 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          holder.hold(f / "slow.png", std::ios::out | std::ios::app);
 #endif
        }}},
-     "Screenshot not finished: slow\\.png in .* was still being written 15 s after the keys "
-     "\\(F12\\)"},
+     "Screenshot not finished: slow.png in * was still being written 15 s after the keys "
+     "(F12)"},
     {"a recording and desktop.ini written, no picture",
      {{0,
        [](const fs::path& f, Holder&) {
          write(f / "recording.mkv", text("more"), std::ios::app);
          write(f / "desktop.ini", text("[x]\r\n"));
        }}},
-     none + " Files of other kinds were written there \\((recording\\.mkv|desktop\\.ini) and "
-            "(recording\\.mkv|desktop\\.ini)\\), but no picture\\. Is your screenshot tool "
-            "running, and does it listen for F12\\? A tool that polls the keyboard, as OBS "
-            "Studio does, hears the keys only with screenshot_hold 100\\..*"},
+     none + " Files of other kinds were written there (recording.mkv and desktop.ini), but "
+            "no picture. Is your screenshot tool "
+            "running, and does it listen for F12? A tool that polls the keyboard, as OBS "
+            "Studio does, hears the keys only with screenshot_hold 100.*"},
     {"an old picture renamed is no new one",
      {{0, [](const fs::path& f, Holder&) { fs::rename(f / "old.png", f / "renamed.png"); }}},
-     none + " Files of other kinds were written there \\(renamed\\.png\\), but no picture\\..*"},
+     none + " Files of other kinds were written there (renamed.png), but no picture.*"},
     {"a folder and a temporary file named like pictures",
      {{0,
        [](const fs::path& f, Holder&) {
@@ -347,20 +374,20 @@ TEST_F(SavedCheckTest, EachToolsWayOfWritingGetsATrueAnswer) {
          write(f / "~capture.png", png(1920, 1080));
          fs::remove(f / "~capture.png");
        }}},
-     none + ".*"},
+     none + "*"},
     {"nothing written at all",
      {},
-     none + " Nothing was written there\\. Is your screenshot tool running, and does it listen "
-            "for F12\\? A tool that polls the keyboard, as OBS Studio does, hears the keys only "
-            "with screenshot_hold 100\\. It may save somewhere other than .* \\(its subfolders "
-            "are watched too\\): autoscreenshot_findfolder finds where\\."},
+     none + " Nothing was written there. Is your screenshot tool running, and does it listen "
+            "for F12? A tool that polls the keyboard, as OBS Studio does, hears the keys only "
+            "with screenshot_hold 100. It may save somewhere other than * (its subfolders "
+            "are watched too): autoscreenshot_findfolder finds where."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     if (!c.here) continue;
     const std::optional<WatchAnswer> answer = watch(c.steps);
     ASSERT_TRUE(answer);
-    EXPECT_TRUE(std::regex_match(answer->said, std::regex(c.answer))) << answer->said;
+    EXPECT_TRUE(matches(answer->said, c.answer)) << answer->said;
     // The next case begins with the folder as the fixture made it.
     fs::remove_all(folder);
     fs::create_directories(folder / "sub");
@@ -409,13 +436,11 @@ TEST_F(SavedCheckTest, TheAdviceFollowsWhatWasSeen) {
 // into, while screenshot_folder got none: named, with the fix.
 TEST_F(SavedCheckTest, APictureElsewhereIsNamedWithTheFolderToSet) {
   // The Game Bar's folder in the user's Videos, as the system names it.
-  PWSTR videos = nullptr;
-  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Videos, 0, nullptr, &videos), S_OK);
-  const std::wstring videosName = videos;
-  CoTaskMemFree(videos);
-  const std::string place = narrow(videosName) + "\\Captures";
+  const std::string videosName = videosFolder();
+  ASSERT_FALSE(videosName.empty());
+  const std::string place = videosName + "\\Captures";
   // The file system takes either separator.
-  std::string machineName = narrow(videosName);
+  std::string machineName = videosName;
   for (char& c : machineName) {
     if (c == '\\') c = '/';
   }
@@ -505,10 +530,8 @@ TEST_F(SavedCheckTest, OneNameWrittenAgainAnswersEachCapture) {
 // that got the picture is named and becomes screenshot_folder when it was
 // empty. Steam's picture, not its thumbnail, names Steam's folder.
 TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
-  PWSTR videos = nullptr;
-  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Videos, 0, nullptr, &videos), S_OK);
-  std::string videosName = narrow(videos);
-  CoTaskMemFree(videos);
+  const std::string videosName = videosFolder();
+  ASSERT_FALSE(videosName.empty());
   std::string machineName = videosName;
   for (char& c : machineName) {
     if (c == '\\') c = '/';
@@ -643,19 +666,21 @@ TEST_F(SavedCheckTest, ANameThatIsNoLocalFolderIsRefusedByName) {
 TEST_F(SavedCheckTest, WindowsErrorsAreSaidInWords) {
   struct Case {
     DWORD error;
-    std::string said;  // a pattern
+    std::string said;  // * for any text
   };
   const Case kCases[] = {
       {ERROR_FILE_NOT_FOUND, "X does not exist"},
       {ERROR_PATH_NOT_FOUND, "X does not exist"},
-      {ERROR_ACCESS_DENIED, "X cannot be read \\(access denied\\)"},
-      {ERROR_SHARING_VIOLATION,
-       "X cannot be watched: [^\\r\\n]*[^.\\r\\n ] \\(Windows error 32\\)"},
+      {ERROR_ACCESS_DENIED, "X cannot be read (access denied)"},
+      {ERROR_SHARING_VIOLATION, "X cannot be watched: * (Windows error 32)"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.error);
     const FolderProblem problem = folderError("X", c.error);
-    EXPECT_TRUE(std::regex_match(problem.said, std::regex(c.said))) << problem.said;
+    EXPECT_TRUE(matches(problem.said, c.said)) << problem.said;
+    // The system's own words end without their stop, before the number.
+    EXPECT_EQ(problem.said.find(". (Windows"), std::string::npos) << problem.said;
+    EXPECT_EQ(problem.said.find_first_of("\r\n"), std::string::npos) << problem.said;
   }
 }
 

@@ -23,20 +23,23 @@ export WINE_RUN_PREFIX="$prefix"
 export HOME="$prefix/home"
 
 # A batch file of Windows commands, run through the emulator: its command
-# line cannot carry spaces or cmd's special characters, a file can.
+# line cannot carry spaces or cmd's special characters, a file can. cmd's
+# own commands leave the status as it was, so a batch's status says little:
+# it ends with 0, and the script looks at what it made from the Linux side.
 windows() {
   local name="$1"
   shift
-  printf '@%s\r\n' "$@" >"$name.cmd"
+  { printf '@%s\r\n' "$@" && printf '@exit /b 0\r\n'; } >"$name.cmd"
   "$emulator" "$(pwd -P)/$name.cmd" >"$name.txt" 2>"$name.err" ||
-    { echo "$name.cmd failed:"; cat "$name.err"; exit 1; }
+    { echo "$name.cmd failed:" >&2; cat "$name.txt" "$name.err" >&2; exit 1; }
   tr -d '\r' <"$name.txt"
 }
 
 # The profile as Windows names it, and where it lies for Linux.
 mapfile -t profile < <(windows profile 'echo %USERPROFILE%' 'winepath -u "%USERPROFILE%"')
-user_profile="${profile[0]}"
-unix_profile="$(realpath -- "${profile[1]}")"
+user_profile="${profile[0]:-}"
+user_profile="${user_profile%"${user_profile##*[![:space:]]}"}"
+unix_profile="$(realpath -m -- "${profile[1]:-/}")"
 if [[ -z "$user_profile" || "$unix_profile" != "$(realpath -- "$prefix")"/* ]]; then
   echo "the profile $user_profile ($unix_profile) is not in $prefix: the emulator must take WINE_RUN_PREFIX"
   exit 1
@@ -44,18 +47,23 @@ fi
 # The profile's own folders, as on Windows, instead of links into HOME, so
 # that Videos is not Documents or Pictures as well.
 for link in "$unix_profile"/*; do
-  [[ -L "$link" ]] && rm -- "$link" && mkdir -- "$link"
+  if [[ -L "$link" ]]; then rm -- "$link" && mkdir -- "$link"; fi
 done
 
 steam='C:\Program Files (x86)\Steam'
 steam_shots="$steam"'\userdata\12345678\760\remote\252950\screenshots'
 captures="$user_profile"'\Videos\Captures'
 # What the last run left: Steam, its registry value and the Game Bar's
-# folder; then the Game Bar's folder, empty.
-windows reset 'reg delete "HKCU\Software\Valve" /f >nul 2>&1' \
-  "if exist \"$steam\" rmdir /s /q \"$steam\"" \
+# folder; then the Game Bar's folder, empty. (The key may not be there.)
+"$emulator" reg delete 'HKCU\Software\Valve' /f >/dev/null 2>&1 || true
+unix_steam_shots="$(windows reset "if exist \"$steam\" rmdir /s /q \"$steam\"" \
   "if exist \"$captures\" rmdir /s /q \"$captures\"" \
-  "mkdir \"$captures\"" >/dev/null
+  "mkdir \"$captures\"" "winepath -u \"$steam_shots\"")"
+unix_captures="$unix_profile/Videos/Captures"
+if [[ ! -d "$unix_captures" || -n "$(ls -A -- "$unix_captures")" || -e "$unix_steam_shots" ]]; then
+  echo "the prefix was not put back: $unix_captures not an empty folder, or $unix_steam_shots there"
+  exit 1
+fi
 
 source "$here/listener.sh"
 failed=0
@@ -75,7 +83,8 @@ find_folder() {
   touch stop
   wait "$listener_pid"
   tr -d '\r' <"$name.out" | sed 's/^\[[^]]*\] //' >"$name.lines"
-  local saved="console: Your tool saved shot-1.png (1x1) in $folder; screenshot_folder is now that folder, so every screenshot is checked there"
+  local saved="console: Your tool saved shot-1.png (1x1) in $folder; screenshot_folder is now"
+  saved+=" that folder, so every screenshot is checked there"
   local set="screenshot_folder = \"$folder\" (default \"\")"
   local line
   for line in "$saved" "$set"; do
@@ -83,26 +92,26 @@ find_folder() {
       echo "$name: $line"
     else
       echo "$name: expected: $line"
+      echo "$name: got:"
+      grep -E '^(console: (Looking for|Your tool|No picture)|screenshot_folder =)' "$name.lines" |
+        sed 's/^/  /'
       failed=1
     fi
   done
-  grep -E '^console: (Looking for|Your tool saved|No picture came)' "$name.lines" |
-    sed "s/^/$name: /"
 }
 
 find_folder game-bar "$captures"
-[[ -f "$unix_profile/Videos/Captures/shot-1.png" ]] ||
+[[ -f "$unix_captures/shot-1.png" ]] ||
   { echo "game-bar: the listener saved no picture into Videos/Captures"; failed=1; }
 
 # Steam's folder as Steam writes its registry value, and an account's
 # screenshots folder made beforehand, as Steam makes it. The Game Bar's
 # folder is still there, now a place where nothing comes.
-unix_steam_shots="$(windows steam \
-  "reg add \"HKCU\Software\Valve\Steam\" /v SteamPath /t REG_SZ /d \"${steam//\\//}\" /f >nul" \
-  "mkdir \"$steam_shots\"" "winepath -u \"$steam_shots\"")"
+windows steam "reg add \"HKCU\Software\Valve\Steam\" /v SteamPath /t REG_SZ /d \"${steam//\\//}\" /f >nul" \
+  "mkdir \"$steam_shots\"" >/dev/null
+[[ -d "$unix_steam_shots" ]] || { echo "steam: no folder $unix_steam_shots"; exit 1; }
 find_folder steam "$steam_shots"
 [[ -f "$unix_steam_shots/shot-1.png" ]] ||
   { echo "steam: the listener saved no picture into $unix_steam_shots"; failed=1; }
 
-((failed == 0)) || cat game-bar.out steam.out
 exit "$failed"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The keys go out on time while another program writes into the watched
+# folder: a background loop makes 1-byte writes back to back into a file in
+# screenshot_folder, and three test screenshots, due 2, 4 and 6 s after they
+# are asked for in real time, must each press their key within 50 ms of
+# that moment. The watch's work is the plug-in's own thread's; the game's
+# thread must not wait for it.
+#   check-keys-on-time.sh WORKDIR HOST               natively
+#   check-keys-on-time.sh WORKDIR HOST EMULATOR LISTENER   under Wine
+# The host stamps its lines with whole seconds of its clock, too coarse:
+# each line is stamped here as it arrives, from the system clock in
+# microseconds. A test's due moment is the arrival of its "Test screenshot
+# in N s" line (written out at the end of its command) plus N s. Natively
+# the host's standard output is made line-buffered, so that each key's line
+# arrives as the key goes out; under Wine, where the host's C runtime cannot
+# be told so, the hot-key listener, another process in the prefix, writes
+# down when it heard each key, by the same clock.
+set -euo pipefail
+work="$1" host="$2" emulator="${3:-}" listener="${4:-}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# How late (or early) a key may come, in microseconds: a generous margin on
+# a busy machine; before the watch had its own thread, keys came seconds
+# late.
+bound_micros=50000
+delays=(2 4 6)
+rm -rf "$work"
+mkdir -p "$work/shots"
+cd "$work"
+
+folder="$(pwd -P)/shots"
+run=()
+if [[ -n "$emulator" ]]; then
+  folder="Z:${folder//\//\\}"
+  run=("$emulator")
+fi
+
+# Another program's writes, one byte each, as fast as they go, into a file
+# that is open throughout, so that each is a change Windows (or the
+# stand-in) reports.
+scribble() {
+  exec 3>>shots/scribble.log
+  while :; do printf x >&3; done
+}
+scribble &
+scribbler_pid=$!
+listener_pid=
+stop() {
+  kill "$scribbler_pid" 2>/dev/null || true
+  if [[ -n "$listener_pid" ]]; then
+    touch stop
+    wait "$listener_pid" || true
+  fi
+}
+trap stop EXIT
+
+if [[ -n "$listener" ]]; then
+  source "$here/listener.sh"
+  start_listener "$emulator" "$listener" --stamp stamps.txt
+fi
+
+{
+  echo "plugin load"
+  echo "realtime on"
+  echo "screenshot_folder \"$folder\""
+  for delay in "${delays[@]}"; do echo "autoscreenshot_test $delay"; done
+  echo "wait $((delays[${#delays[@]} - 1] + 1))"
+  echo "plugin unload"
+} >keys.script
+
+# Each line of standard output, as it comes, after the system clock's
+# microseconds.
+stamp_lines() {
+  local line
+  while IFS= read -r line; do
+    printf '%s %s\n' "${EPOCHREALTIME/./}" "${line%$'\r'}"
+  done
+}
+before="$(stat -c %s shots/scribble.log)"
+status=0
+if [[ -n "$emulator" ]]; then
+  "$emulator" "$host" keys.script 2>host.err | stamp_lines >host.out || status=$?
+else
+  stdbuf -oL "$host" keys.script 2>host.err | stamp_lines >host.out || status=$?
+fi
+after="$(stat -c %s shots/scribble.log)"
+stop
+trap - EXIT
+if ((status != 0)); then
+  echo "kestav-host failed ($status):"
+  cat host.err
+  exit 1
+fi
+echo "the other program wrote $((after - before)) bytes, one at a time, during the run"
+((after - before >= 1000)) || { echo "too few writes for a busy folder"; exit 1; }
+
+# When each test was asked for, in order, and when each key went out.
+mapfile -t asked < <(grep -E '^[0-9]+ \[[^]]*\] console: Test screenshot in [0-9]+ s: F12$' host.out |
+  sed -E 's/^([0-9]+) .* in ([0-9]+) s: .*/\1 \2/')
+if [[ -n "$listener" ]]; then
+  mapfile -t keys < <(tr -d '\r' <stamps.txt | awk '$1 == "F12" { print $2 }')
+else
+  mapfile -t keys < <(awk '/ key down vk=0x7B .* F12$/ { print $1 }' host.out)
+fi
+failed=0
+if ((${#asked[@]} != ${#delays[@]} || ${#keys[@]} != ${#delays[@]})); then
+  echo "expected ${#delays[@]} tests asked for and ${#delays[@]} F12 presses;" \
+    "got ${#asked[@]} and ${#keys[@]}"
+  failed=1
+fi
+for index in "${!asked[@]}"; do
+  read -r at delay <<<"${asked[index]}"
+  [[ -n "${keys[index]:-}" ]] || continue
+  late=$((keys[index] - at - delay * 1000000))
+  ms="$(awk -v late="$late" 'BEGIN { printf "%.1f", late / 1000 }')"
+  if ((late > bound_micros || late < -bound_micros)); then
+    echo "test in $delay s: its key went out $ms ms after its due moment (bound: $((bound_micros / 1000)) ms)"
+    failed=1
+  else
+    echo "test in $delay s: its key went out $ms ms after its due moment"
+  fi
+done
+((failed == 0)) || { cat host.out; [[ -z "$listener" ]] || cat stamps.txt; }
+exit "$failed"
