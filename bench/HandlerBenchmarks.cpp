@@ -184,8 +184,8 @@ void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
   };
   worker.post([&] { desk.setFolder(folder.string()); });
   worker.post(startWatch);
-  // As in the game, the plug-in's thread has done the last look and waits
-  // for the next when the timer comes: each look wakes it.
+  // As in the game, the plug-in's thread has done the last look when the
+  // timer comes.
   measure(
       state,
       [&] {
@@ -203,7 +203,9 @@ void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
   worker.stop();
   std::filesystem::remove(folder / "tiny-writes.mkv");
 }
-BENCHMARK(gameThreadLookWhileAWriterWrites);
+// Each call waits (untimed) for the plug-in's thread to have done the look
+// before, as half a second between looks lets it: a thousand calls.
+BENCHMARK(gameThreadLookWhileAWriterWrites)->Iterations(1000);
 
 // Its start, once a capture, before the keys: the folder's checks and the
 // request for its changes, then their cancellation.

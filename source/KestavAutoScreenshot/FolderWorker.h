@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform.h"
+
 namespace kestav {
 
 template <typename Answer>
@@ -24,7 +26,11 @@ class FolderWorker {
 
   // Hands `job` (moved) to the thread, which starts on the first job. Holds
   // the lock only to queue it, never while a job runs.
+  // The thread is woken only when it sleeps: while it has had work lately
+  // it naps and looks again by itself, so that handing over the next look
+  // costs the game's thread no system call.
   void post(std::function<void()> job) {
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       jobs_.push_back(std::move(job));
@@ -32,8 +38,9 @@ class FolderWorker {
         stopping_ = false;
         thread_ = std::thread([this] { run(); });
       }
+      wake = sleeping_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
   // From a job: an answer for the game's thread to take.
@@ -78,17 +85,30 @@ class FolderWorker {
 
  private:
   void run() {
+    int napsLeft = 0;
     for (;;) {
       std::function<void()> job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        busy_ = false;
-        idle_.notify_all();
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (stopping_) return;
+        if (jobs_.empty()) {
+          busy_ = false;
+          idle_.notify_all();
+          if (napsLeft > 0) {
+            --napsLeft;
+            lock.unlock();
+            Sleep(kNapMilliseconds);
+            continue;
+          }
+          sleeping_ = true;
+          wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+          sleeping_ = false;
+          if (stopping_) return;
+        }
         job = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
+        napsLeft = kNaps;
       }
       // A job that runs out of memory loses its answer, not the game.
       try {
@@ -98,6 +118,12 @@ class FolderWorker {
     }
   }
 
+  // After its last job the thread looks for the next every 10 ms for a
+  // little longer than the game's timer takes between two looks, then
+  // sleeps until woken.
+  static constexpr DWORD kNapMilliseconds = 10;
+  static constexpr int kNaps = 60;
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
@@ -105,6 +131,7 @@ class FolderWorker {
   std::deque<std::function<void()>> jobs_;
   std::vector<Answer> answers_;
   bool stopping_ = false;
+  bool sleeping_ = false;
   std::thread thread_;
 };
 

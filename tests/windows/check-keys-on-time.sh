@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The keys go out on time while another program writes into the watched
-# folder: a background loop makes 1-byte writes back to back into a file in
+# folder: a background loop makes 1-byte writes back to back into files in
 # screenshot_folder, and three test screenshots, due 2, 4 and 6 s after they
 # are asked for in real time, must each press their key within 50 ms of
 # that moment. The watch's work is the plug-in's own thread's; the game's
@@ -11,16 +11,20 @@
 # each line is stamped here as it arrives, from the system clock in
 # microseconds. A test's due moment is the arrival of its "Test screenshot
 # in N s" line (written out at the end of its command) plus N s. Natively
-# the host's standard output is made line-buffered, so that each key's line
-# arrives as the key goes out; under Wine, where the host's C runtime cannot
-# be told so, the hot-key listener, another process in the prefix, writes
-# down when it heard each key, by the same clock.
+# the host runs on a terminal of its own (script), where its C library
+# writes each line out as it ends, so that a key's line arrives as the key
+# goes out (stdbuf would do it too, but a sanitized host refuses a library
+# loaded before its runtime); under Wine, where the host writes its lines
+# out only at the end of each command, the hot-key listener, another process
+# in the prefix, writes down when it heard each key, by the same clock.
 set -euo pipefail
-work="$1" host="$2" emulator="${3:-}" listener="${4:-}"
+work="$1" host="$(realpath -- "$2")"
+emulator="${3:+$(realpath -- "$3")}" listener="${4:+$(realpath -- "$4")}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # How late (or early) a key may come, in microseconds: a generous margin on
-# a busy machine; before the watch had its own thread, keys came seconds
-# late.
+# a busy machine, where keys on time come within a few milliseconds; with
+# the watch's work done on the game's thread, the third came about 90 ms
+# late here.
 bound_micros=50000
 delays=(2 4 6)
 rm -rf "$work"
@@ -28,24 +32,27 @@ mkdir -p "$work/shots"
 cd "$work"
 
 folder="$(pwd -P)/shots"
-run=()
-if [[ -n "$emulator" ]]; then
-  folder="Z:${folder//\//\\}"
-  run=("$emulator")
-fi
+[[ -z "$emulator" ]] || folder="Z:${folder//\//\\}"
 
-# Another program's writes, one byte each, as fast as they go, into a file
-# that is open throughout, so that each is a change Windows (or the
-# stand-in) reports.
+# Another program's writes, one byte each, as fast as they go, into files
+# that are open throughout. Windows reports each write; inotify, under the
+# stand-in and under Wine, merges a change into the one before when they
+# are alike and the watch has not read it yet, so the writes take turns
+# between two files and no two changes in a row are alike.
 scribble() {
-  exec 3>>shots/scribble.log
-  while :; do printf x >&3; done
+  exec 3>>shots/scribble-1.log 4>>shots/scribble-2.log
+  while :; do
+    printf x >&3
+    printf x >&4
+  done
 }
+written() { cat shots/scribble-*.log 2>/dev/null | wc -c; }
 scribble &
 scribbler_pid=$!
 listener_pid=
 stop() {
   kill "$scribbler_pid" 2>/dev/null || true
+  wait "$scribbler_pid" 2>/dev/null || true
   if [[ -n "$listener_pid" ]]; then
     touch stop
     wait "$listener_pid" || true
@@ -75,19 +82,24 @@ stamp_lines() {
     printf '%s %s\n' "${EPOCHREALTIME/./}" "${line%$'\r'}"
   done
 }
-before="$(stat -c %s shots/scribble.log)"
+before="$(written)"
 status=0
+errors=host.err
 if [[ -n "$emulator" ]]; then
   "$emulator" "$host" keys.script 2>host.err | stamp_lines >host.out || status=$?
 else
-  stdbuf -oL "$host" keys.script 2>host.err | stamp_lines >host.out || status=$?
+  # The terminal carries standard error too, and script's -e passes on the
+  # host's status.
+  SHELL=/bin/bash script -qefc "$(printf '%q ' "$host" keys.script)" /dev/null </dev/null |
+    stamp_lines >host.out || status=$?
+  errors=host.out
 fi
-after="$(stat -c %s shots/scribble.log)"
+after="$(written)"
 stop
 trap - EXIT
 if ((status != 0)); then
   echo "kestav-host failed ($status):"
-  cat host.err
+  cat "$errors"
   exit 1
 fi
 echo "the other program wrote $((after - before)) bytes, one at a time, during the run"

@@ -215,6 +215,13 @@ ULONGLONG GetTickCount64() {
          static_cast<ULONGLONG>(now.tv_nsec) / 1000000U;
 }
 
+void Sleep(DWORD dwMilliseconds) {
+  timespec rest{static_cast<time_t>(dwMilliseconds / 1000U),
+                static_cast<long>(dwMilliseconds % 1000U) * 1000000L};
+  while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
+
 // The Windows runtime's strftime, for the whole process: a field out of its
 // range for a conversion is an invalid parameter, which ends a Windows
 // program at once (0xC0000417), so it ends this one too. Otherwise the C

@@ -257,6 +257,9 @@ WIN32_STANDIN_API DWORD GetFileType(HANDLE hFile);
 WIN32_STANDIN_API void GetSystemTimeAsFileTime(FILETIME* lpSystemTimeAsFileTime);
 // Milliseconds of the machine's monotonic clock since it started.
 WIN32_STANDIN_API ULONGLONG GetTickCount64();
+// Suspends the calling thread for at least `dwMilliseconds` of real time
+// (not the host's virtual clock).
+WIN32_STANDIN_API void Sleep(DWORD dwMilliseconds);
 // The entries of a folder, "." and ".." first (but at the root, as at a
 // drive's), the rest in the order of their names. Only the pattern
 // FOLDER\* (either separator) is served; any other is refused with
