@@ -165,7 +165,7 @@ BENCHMARK(savedCheckLook);
 // hands the next look to the plug-in's own thread, which does the file
 // work, as the plug-in's timer does every half second.
 void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
-  const std::filesystem::path folder = folderOfPictures();
+  const std::filesystem::path& folder = folderOfPictures();
   kestav::WatchDesk desk;
   kestav::FolderWorker<kestav::WatchAnswer> worker;
   std::atomic<bool> stop{false};

@@ -84,7 +84,10 @@ bool keepsLooking(FileVerdict verdict) noexcept {
 
 SavedCheck::SavedCheck(std::string folder) : folder_(std::move(folder)) {
   problem_ = folderProblem(folder_);
-  if (problem_) return;
+  if (!problem_) open();
+}
+
+void SavedCheck::open() {
   // Sharing everything: the screenshot tool must stay free to write, rename
   // and delete there.
   handle_ = CreateFileW(widen(folder_).c_str(), FILE_LIST_DIRECTORY, kShareAll, nullptr,
@@ -409,12 +412,13 @@ void SavedCheck::forget() {
 
 std::optional<FolderProblem> SavedCheck::folderGone() {
   if (problem_ || !identity_) return problem_;
-  std::optional<FolderProblem> gone = folderMoved(folder_, *identity_);
-  if (gone) {
-    close();
-    problem_ = gone;
-  }
-  return gone;
+  // A folder deleted while a handle holds it stays until the handle is
+  // closed: closed first, then asked by name, and watched again when it is
+  // still the folder it was.
+  close();
+  problem_ = folderMoved(folder_, *identity_);
+  if (!problem_) open();
+  return problem_;
 }
 
 }  // namespace kestav

@@ -97,10 +97,13 @@ class SavedCheck {
   // Whether anything at all was reported since the watch began.
   [[nodiscard]] bool anyChange() const noexcept { return anyChange_; }
   // Whether the folder was removed, moved or replaced since the watch
-  // began: the problem, and the watch ends.
+  // began: the problem, and the watch ends. Changes in the moment it takes
+  // to ask go unreported.
   [[nodiscard]] std::optional<FolderProblem> folderGone();
 
  private:
+  // Opens the folder and asks for its changes; the problem when it cannot.
+  void open();
   // Asks the system for the folder's next changes; false when it refuses.
   bool arm();
   void close() noexcept;

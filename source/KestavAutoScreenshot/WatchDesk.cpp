@@ -11,9 +11,11 @@ void WatchDesk::openFolder(const std::string& folder) {
     folder_.reset();
     return;
   }
-  if (folder_ && folder_->folder() == folder && !folder_->problem()) {
-    // Still the folder it was, or it is watched anew.
-    if (!folder_->folderGone()) return;
+  // Still the folder it was, asked by its name without closing the watch
+  // (a tool may be saving right now); otherwise it is watched anew.
+  if (folder_ && folder_->folder() == folder && !folder_->problem() && folder_->identity() &&
+      !folderMoved(folder, *folder_->identity())) {
+    return;
   }
   folder_ = std::make_shared<SavedCheck>(folder);
 }

@@ -182,6 +182,8 @@ bool Console::execute(std::string_view text, std::string_view source, int lineNu
   }
   const auto [name, arguments] = splitWord(text);
   if (name.empty()) return true;
+  // In real time, what fell due while the last command ran comes first.
+  harness_.keepUp();
   Result done;
   try {
     done = dispatch(name, arguments);

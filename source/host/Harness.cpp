@@ -3,6 +3,7 @@
 #include "Harness.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -25,6 +26,14 @@ constexpr std::int64_t kLatestClockMillis = kestav::kLastRuntimeInstant * 1000;
 std::int64_t realNowMillis() {
   const auto seconds = static_cast<std::int64_t>(std::time(nullptr));
   return std::clamp(seconds, kEarliestClockMillis / 1000, kLatestClockMillis / 1000) * 1000;
+}
+
+// The machine's steady clock, for real time: it never jumps as the
+// calendar clock may.
+std::int64_t machineMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // The session's clock in whole milliseconds, rounded down as clocks are.
@@ -96,19 +105,38 @@ Result Harness::wait(double seconds) {
     session_.advance(seconds);
     return {};
   }
-  // Each due timeout in turn, at its moment on the machine's clock. The
-  // time an action takes is the game's frame, not the session's: the
-  // clocks are matched again after each, so that a delay set inside an
-  // action (a key held down) lasts its whole length from then on.
+  // Each due timeout in turn, at its moment on the machine's clock since
+  // real time began: what commands and actions take (the host's own work,
+  // a console line printed) does not make later timeouts late, as the
+  // game's timer is not.
+  keepUp();
   const std::int64_t endMicros = session_.nowMicros() + std::llround(seconds * 1.0e6);
   while (true) {
     const std::int64_t next = session_.nextDeadlineMicros();
     const std::int64_t until = next >= 0 && next <= endMicros ? next : endMicros;
-    pauseFor(until - session_.nowMicros());
+    pauseFor(machineAnchorMicros_ + (until - sessionAnchorMicros_) - machineMicros());
     session_.advance(static_cast<double>(until - session_.nowMicros()) / 1.0e6);
     if (until == endMicros) break;
   }
   return {};
+}
+
+Result Harness::setRealTime(bool realTime) {
+  if (realTime && !realTimeAllowed_) return Result::failed("real time is off in this run");
+  if (realTime && !realTime_) {
+    machineAnchorMicros_ = machineMicros();
+    sessionAnchorMicros_ = session_.nowMicros();
+  }
+  realTime_ = realTime;
+  return {};
+}
+
+void Harness::keepUp() {
+  if (!realTime_) return;
+  const std::int64_t due = sessionAnchorMicros_ + (machineMicros() - machineAnchorMicros_);
+  if (due > session_.nowMicros()) {
+    session_.advance(static_cast<double>(due - session_.nowMicros()) / 1.0e6);
+  }
 }
 
 Result Harness::setScreenshotTool(std::optional<ScreenshotTool> tool) {

@@ -91,11 +91,11 @@ class Harness final : private sdk::HostObserver {
   Result wait(double seconds);
   // Fails, changing nothing, when real time is asked for where it is not
   // allowed.
-  Result setRealTime(bool realTime) {
-    if (realTime && !realTimeAllowed_) return Result::failed("real time is off in this run");
-    realTime_ = realTime;
-    return {};
-  }
+  Result setRealTime(bool realTime);
+  // In real time, the session's clock catches up with the machine's,
+  // running the timeouts that fell due meanwhile (the time commands and
+  // actions took); otherwise nothing.
+  void keepUp();
   [[nodiscard]] bool realTime() const noexcept { return realTime_; }
   // Whether `setRealTime(true)` may be asked: not where time must never
   // pass on the machine's clock (a fuzzer, whose inputs would sleep).
@@ -131,6 +131,10 @@ class Harness final : private sdk::HostObserver {
   std::unique_ptr<LoadedPlugin> plugin_;
   LoadFrom loadFrom_ = LoadFrom::privateCopy;
   bool realTime_ = false;
+  // Since real time began: the machine's steady clock and the session's
+  // clock at that moment, in microseconds.
+  std::int64_t machineAnchorMicros_ = 0;
+  std::int64_t sessionAnchorMicros_ = 0;
   bool realTimeAllowed_ = true;
   std::optional<ScreenshotTool> screenshotTool_;
   std::vector<HarnessObserver*> observers_;

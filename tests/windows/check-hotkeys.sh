@@ -2,13 +2,15 @@
 # A screenshot tool hears the plug-in's keys: runs the hot-key listener and
 # kestav-host side by side under Wine, makes CAPTURES captures with one button
 # value, and checks that exactly that button's hot-keys came, once a capture.
-#   check-hotkeys.sh EMULATOR HOST LISTENER BUTTON CAPTURES WORKDIR [HOLD poll]
+#   check-hotkeys.sh EMULATOR HOST LISTENER BUTTON CAPTURES WORKDIR [HOLD poll [double]]
 # With HOLD and "poll", the listener polls the keys' state every 25 ms
 # instead of registering hot-keys, and the plug-in holds each press HOLD
-# milliseconds, in real time.
+# milliseconds, in real time. With "double", each capture is a double click
+# on the page's test button: two test screenshots 50 ms apart, the second
+# asked for while the first's keys are held, each heard on its own.
 set -euo pipefail
 emulator="$1" host="$2" listener="$3" button="$4" captures="$5" work="$6"
-hold="${7:-0}" mode="${8:-}"
+hold="${7:-0}" mode="${8:-}" clicks="${9:-single}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 rm -rf "$work"
 mkdir -p "$work"
@@ -32,8 +34,15 @@ start_listener "$emulator" "$listener" --button "$button" "${options[@]}"
     pause=0.5
   fi
   for _ in $(seq "$captures"); do
-    echo "matchend"
-    echo "wait $pause"
+    if [[ "$clicks" == double ]]; then
+      echo "autoscreenshot_test 0"
+      echo "wait 0.05"
+      echo "autoscreenshot_test 0"
+      echo "wait 1"
+    else
+      echo "matchend"
+      echo "wait $pause"
+    fi
   done
 } >captures.script
 status=0
@@ -56,6 +65,7 @@ pressed=0
 while read -r name count once; do
   count="${count%$'\r'}" once="${once%$'\r'}"
   expected=$((once * captures))
+  [[ "$clicks" == double ]] && expected=$((expected * 2))
   echo "$name $count (expected $expected)"
   [[ "$count" == "$expected" ]] || failed=1
   pressed=$((pressed + once))
