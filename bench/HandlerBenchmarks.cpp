@@ -43,7 +43,8 @@ using kestav::bench::LoadedModule;
 using Clock = std::chrono::steady_clock;
 
 // Times each call on its own as well, for the median and the tail;
-// `between` runs before each call, untimed.
+// `between` runs before each call, outside the single call's timing (the
+// benchmark's own time per call includes it).
 template <typename Call, typename Between = void (*)()>
 void measure(
     benchmark::State& state, Call&& call, Between&& between = [] {}) {
@@ -52,9 +53,7 @@ void measure(
   const std::int64_t allocationsBefore = allocations.load();
   std::int64_t calls = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     between();
-    state.ResumeTiming();
     const auto start = Clock::now();
     call();
     const auto stop = Clock::now();
@@ -167,7 +166,9 @@ BENCHMARK(savedCheckLook);
 void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
   const std::filesystem::path& folder = folderOfPictures();
   kestav::WatchDesk desk;
-  kestav::FolderWorker<kestav::WatchAnswer> worker;
+  kestav::FolderWorker<kestav::WatchAnswer> worker([&] {
+    for (kestav::WatchAnswer& answer : desk.look()) worker.answer(std::move(answer));
+  });
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     while (!stop) {
@@ -193,11 +194,16 @@ void gameThreadLookWhileAWriterWrites(benchmark::State& state) {
           benchmark::DoNotOptimize(answer.said.size());
           worker.post(startWatch);
         }
-        worker.post([&] {
-          for (kestav::WatchAnswer& answer : desk.look()) worker.answer(std::move(answer));
-        });
+        worker.ask();
       },
-      [&] { worker.waitUntilIdle(); });
+      [&] {
+        worker.waitUntilIdle();
+        // Then a moment's own work, as a game's thread is busy with its
+        // frame when the timer comes, not waking from a wait.
+        const auto until = Clock::now() + std::chrono::microseconds(200);
+        while (Clock::now() < until) {
+        }
+      });
   stop = true;
   writer.join();
   worker.stop();

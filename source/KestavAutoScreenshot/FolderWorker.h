@@ -3,7 +3,9 @@
 // the game's thread hands jobs over and takes answers on its timer.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,7 +20,8 @@ namespace kestav {
 template <typename Answer>
 class FolderWorker {
  public:
-  FolderWorker() = default;
+  // `asked` is the job that ask() asks for: the look, the same each time.
+  explicit FolderWorker(std::function<void()> asked) : asked_(std::move(asked)) {}
   // Ends the thread, as stop() does.
   ~FolderWorker() { stop(); }
   FolderWorker(const FolderWorker&) = delete;
@@ -26,11 +29,7 @@ class FolderWorker {
 
   // Hands `job` (moved) to the thread, which starts on the first job. Holds
   // the lock only to queue it, never while a job runs.
-  // The thread is woken only when it sleeps: while it has had work lately
-  // it naps and looks again by itself, so that handing over the next look
-  // costs the game's thread no system call.
   void post(std::function<void()> job) {
-    bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       jobs_.push_back(std::move(job));
@@ -38,9 +37,17 @@ class FolderWorker {
         stopping_ = false;
         thread_ = std::thread([this] { run(); });
       }
-      wake = sleeping_;
     }
-    if (wake) wake_.notify_one();
+    wakeIfAsleep();
+  }
+
+  // Asks once more for the job given at construction, after the jobs
+  // posted before. Costs the game's thread one atomic count: while the
+  // thread has had work lately it naps and looks for more by itself, and
+  // only a thread asleep is woken.
+  void ask() {
+    asks_.fetch_add(1);
+    wakeIfAsleep();
   }
 
   // From a job: an answer for the game's thread to take.
@@ -49,21 +56,24 @@ class FolderWorker {
     answers_.push_back(std::move(given));
   }
 
-  // The answers given since the last call, oldest first; never waits for a
-  // job.
+  // The answers given since the last call, oldest first. Never waits: while
+  // the thread holds the lock for a moment, the answers wait for the next
+  // call.
   std::vector<Answer> takeAnswers() {
     std::vector<Answer> taken;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    taken.swap(answers_);
+    const std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) taken.swap(answers_);
     return taken;
   }
 
-  // Waits until every job handed over so far is done. For tests, which
-  // drive the game's clock faster than time passes; the game's thread never
-  // waits for the plug-in's own.
+  // Waits until every job handed over and asked for so far is done. For
+  // tests, which drive the game's clock faster than time passes; the game's
+  // thread never waits for the plug-in's own.
   void waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return !thread_.joinable() || (jobs_.empty() && !busy_); });
+    idle_.wait(lock, [this] {
+      return !thread_.joinable() || (jobs_.empty() && !busy_ && asks_.load() == 0);
+    });
   }
 
   // Ends the thread once the job under way is done: the jobs not begun and
@@ -81,17 +91,28 @@ class FolderWorker {
     const std::lock_guard<std::mutex> lock(mutex_);
     answers_.clear();
     jobs_.clear();
+    asks_ = 0;
   }
 
  private:
+  void wakeIfAsleep() {
+    if (!sleeping_.load()) return;
+    // Taken, so that the thread is either waiting already or sees the work
+    // before it waits: no wake-up is lost.
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_one();
+  }
+
   void run() {
     int napsLeft = 0;
     for (;;) {
       std::function<void()> job;
+      std::uint32_t asked = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (stopping_) return;
-        if (jobs_.empty()) {
+        if (jobs_.empty()) asked = asks_.exchange(0);
+        if (jobs_.empty() && asked == 0) {
           busy_ = false;
           idle_.notify_all();
           if (napsLeft > 0) {
@@ -101,18 +122,25 @@ class FolderWorker {
             continue;
           }
           sleeping_ = true;
-          wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+          wake_.wait(lock, [this] { return stopping_ || !jobs_.empty() || asks_.load() > 0; });
           sleeping_ = false;
-          if (stopping_) return;
+          continue;
         }
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        if (asked == 0) {
+          job = std::move(jobs_.front());
+          jobs_.pop_front();
+        }
         busy_ = true;
         napsLeft = kNaps;
       }
-      // A job that runs out of memory loses its answer, not the game.
+      // A job that runs out of memory loses its answer, not the game. Each
+      // ask is one run of the asked job, however many came meanwhile.
       try {
-        job();
+        if (job) {
+          job();
+        } else {
+          for (std::uint32_t run = 0; run < asked; ++run) asked_();
+        }
       } catch (...) {
       }
     }
@@ -124,14 +152,16 @@ class FolderWorker {
   static constexpr DWORD kNapMilliseconds = 10;
   static constexpr int kNaps = 60;
 
+  const std::function<void()> asked_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   bool busy_ = false;
   std::deque<std::function<void()>> jobs_;
+  std::atomic<std::uint32_t> asks_{0};
   std::vector<Answer> answers_;
   bool stopping_ = false;
-  bool sleeping_ = false;
+  std::atomic<bool> sleeping_{false};
   std::thread thread_;
 };
 

@@ -32,7 +32,9 @@ bool isPrintScreen(const kestav::KeySequence& keys) noexcept {
 
 KestavAutoScreenshot::KestavAutoScreenshot()
     : desk_(std::make_unique<kestav::WatchDesk>()),
-      worker_(std::make_unique<kestav::FolderWorker<kestav::WatchAnswer>>()) {}
+      worker_(std::make_unique<kestav::FolderWorker<kestav::WatchAnswer>>([this] {
+        for (kestav::WatchAnswer& answer : desk_->look()) worker_->answer(std::move(answer));
+      })) {}
 
 KestavAutoScreenshot::~KestavAutoScreenshot() { worker_->stop(); }
 
@@ -71,11 +73,7 @@ void KestavAutoScreenshot::keepPolling() {
 void KestavAutoScreenshot::pollSavedChecks() {
   pollPending_ = false;
   for (const kestav::WatchAnswer& answer : worker_->takeAnswers()) takeAnswer(answer);
-  if (!watchesAwaited_.empty()) {
-    worker_->post([this] {
-      for (kestav::WatchAnswer& answer : desk_->look()) worker_->answer(std::move(answer));
-    });
-  }
+  if (!watchesAwaited_.empty()) worker_->ask();
   if (!watchesAwaited_.empty() || folderChecksAwaited_ > 0) keepPolling();
 }
 
