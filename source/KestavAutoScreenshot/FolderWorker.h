@@ -54,6 +54,7 @@ class FolderWorker {
   void answer(Answer given) {
     const std::lock_guard<std::mutex> lock(mutex_);
     answers_.push_back(std::move(given));
+    answersWaiting_.store(true);
   }
 
   // The answers given since the last call, oldest first. Never waits: while
@@ -61,8 +62,12 @@ class FolderWorker {
   // call.
   std::vector<Answer> takeAnswers() {
     std::vector<Answer> taken;
+    if (!answersWaiting_.load()) return taken;
     const std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock()) taken.swap(answers_);
+    if (lock.owns_lock()) {
+      taken.swap(answers_);
+      answersWaiting_.store(false);
+    }
     return taken;
   }
 
@@ -90,6 +95,7 @@ class FolderWorker {
     idle_.notify_all();
     const std::lock_guard<std::mutex> lock(mutex_);
     answers_.clear();
+    answersWaiting_ = false;
     jobs_.clear();
     asks_ = 0;
   }
@@ -158,11 +164,14 @@ class FolderWorker {
   std::condition_variable idle_;
   bool busy_ = false;
   std::deque<std::function<void()>> jobs_;
-  std::atomic<std::uint32_t> asks_{0};
   std::vector<Answer> answers_;
   bool stopping_ = false;
-  std::atomic<bool> sleeping_{false};
   std::thread thread_;
+  // What the game's thread reads on each look, side by side: in the steady
+  // state a look touches nothing else of the thread's.
+  std::atomic<std::uint32_t> asks_{0};
+  std::atomic<bool> sleeping_{false};
+  std::atomic<bool> answersWaiting_{false};
 };
 
 }  // namespace kestav
