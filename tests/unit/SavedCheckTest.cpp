@@ -226,6 +226,25 @@ class SavedCheckTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Looks, a moment apart, until `count` answers came or 40 looks passed.
+  static std::vector<WatchAnswer> answersOf(WatchDesk& desk, std::size_t count) {
+    std::vector<WatchAnswer> answers;
+    for (int look = 0; look < 40 && answers.size() < count; ++look) {
+      pause(25);
+      for (WatchAnswer& answer : desk.look()) answers.push_back(std::move(answer));
+    }
+    return answers;
+  }
+  // A sequence's watch on the fixture's folder, its keys out now.
+  void startWatch(WatchDesk& desk, std::uint32_t number, const std::string& named) {
+    WatchRequest request;
+    request.number = number;
+    request.folder = named;
+    request.hotKey = "F12";
+    desk.start(request);
+    desk.keysOut(number, now());
+  }
+
   const ScratchFolder scratch{"kestav-watch"};
   const fs::path folder = scratch.path() / "Captures";
   const fs::path home = scratch.path() / "home";
@@ -464,25 +483,15 @@ TEST_F(SavedCheckTest, APictureElsewhereIsNamedWithTheFolderToSet) {
 TEST_F(SavedCheckTest, OnePictureAnswersOneSequence) {
   WatchDesk desk;
   desk.setFolder(utf8(folder));
-  for (const std::uint32_t number : {1U, 2U}) {
-    WatchRequest request;
-    request.number = number;
-    request.folder = number == 1 ? utf8(folder) : utf8(folder) + "\\";
-    request.hotKey = "F12";
-    desk.start(request);
-    desk.keysOut(number, now());
-  }
+  startWatch(desk, 1, utf8(folder));
+  startWatch(desk, 2, utf8(folder) + "\\");
   write(folder / "first.png", png(1920, 1080));
   write(folder / "second.png", png(1920, 1080));
-  std::vector<std::string> said;
-  for (int look = 0; look < 40 && said.size() < 2; ++look) {
-    pause(25);
-    for (const WatchAnswer& answer : desk.look()) said.push_back(answer.said);
-  }
-  ASSERT_EQ(said.size(), 2U);
-  EXPECT_NE(said[0], said[1]);
-  for (const std::string& answer : said) {
-    EXPECT_EQ(answer.rfind("Screenshot saved: ", 0), 0U) << answer;
+  const std::vector<WatchAnswer> answers = answersOf(desk, 2);
+  ASSERT_EQ(answers.size(), 2U);
+  EXPECT_NE(answers[0].said, answers[1].said);
+  for (const WatchAnswer& answer : answers) {
+    EXPECT_EQ(answer.said.rfind("Screenshot saved: ", 0), 0U) << answer.said;
   }
 }
 
@@ -508,18 +517,9 @@ TEST_F(SavedCheckTest, OneNameWrittenAgainAnswersEachCapture) {
   WatchDesk desk;
   desk.setFolder(utf8(folder));
   for (const std::uint32_t size : {1280U, 1920U}) {
-    WatchRequest request;
-    request.number = size;
-    request.folder = utf8(folder);
-    request.hotKey = "F12";
-    desk.start(request);
-    desk.keysOut(size, now());
+    startWatch(desk, size, utf8(folder));
     write(folder / "screenshot.png", png(size, size / 2));
-    std::vector<WatchAnswer> answers;
-    for (int look = 0; look < 40 && answers.empty(); ++look) {
-      pause(25);
-      answers = desk.look();
-    }
+    const std::vector<WatchAnswer> answers = answersOf(desk, 1);
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_EQ(answers[0].said, "Screenshot saved: screenshot.png (" + std::to_string(size) + "x" +
                                    std::to_string(size / 2) + ")");
@@ -550,11 +550,7 @@ TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
   EXPECT_NE(ready->said.find(videosName + "\\Captures"), std::string::npos) << ready->said;
   desk.keysOut(7, now());
   write(captures / "Rocket League 2027-06-15 02-31-07.png", png(1920, 1080));
-  std::vector<WatchAnswer> answers;
-  for (int look = 0; look < 40 && answers.empty(); ++look) {
-    pause(25);
-    answers = desk.look();
-  }
+  std::vector<WatchAnswer> answers = answersOf(desk, 1);
   fs::remove(captures / "Rocket League 2027-06-15 02-31-07.png");
   ASSERT_EQ(answers.size(), 1U);
   EXPECT_EQ(answers[0].said,
@@ -575,13 +571,8 @@ TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
   pause(25);
   desk.look();
   write(steam / "20270615023107_1.jpg", jpeg(1920, 1080));
-  answers.clear();
-  for (int look = 0; look < 40 && answers.empty(); ++look) {
-    pause(25);
-    answers = desk.look();
-  }
+  answers = answersOf(desk, 1);
   ASSERT_EQ(answers.size(), 1U);
-  const std::string steamName = narrow(steam.wstring());
   EXPECT_EQ(answers[0].said.rfind("Your tool saved 20270615023107_1.jpg (1920x1080) in ", 0), 0U)
       << answers[0].said;
   EXPECT_NE(answers[0].said.find("760\\remote\\252950\\screenshots;"), std::string::npos)
