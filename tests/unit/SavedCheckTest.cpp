@@ -18,7 +18,6 @@
 #include "SavedCheck.h"
 #include "TinyPicture.h"
 #include "WatchDesk.h"
-#include "WideText.h"
 
 #if defined(_WIN32)
 #include "Platform.h"
