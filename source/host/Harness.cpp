@@ -114,8 +114,12 @@ Result Harness::wait(double seconds) {
   while (true) {
     const std::int64_t next = session_.nextDeadlineMicros();
     const std::int64_t until = next >= 0 && next <= endMicros ? next : endMicros;
-    pauseFor(machineAnchorMicros_ + (until - sessionAnchorMicros_) - machineMicros());
-    session_.advance(static_cast<double>(until - session_.nowMicros()) / 1.0e6);
+    const std::int64_t dueOnMachine = machineAnchorMicros_ + (until - sessionAnchorMicros_);
+    pauseFor(dueOnMachine - machineMicros());
+    // Late by what the machine took: the timeouts run now, as the game's do,
+    // so that a key held from here is held its whole length.
+    const std::int64_t late = std::max<std::int64_t>(0, machineMicros() - dueOnMachine);
+    session_.catchUp(static_cast<double>(until + late - session_.nowMicros()) / 1.0e6);
     if (until == endMicros) break;
   }
   return {};
@@ -135,7 +139,7 @@ void Harness::keepUp() {
   if (!realTime_) return;
   const std::int64_t due = sessionAnchorMicros_ + (machineMicros() - machineAnchorMicros_);
   if (due > session_.nowMicros()) {
-    session_.advance(static_cast<double>(due - session_.nowMicros()) / 1.0e6);
+    session_.catchUp(static_cast<double>(due - session_.nowMicros()) / 1.0e6);
   }
 }
 

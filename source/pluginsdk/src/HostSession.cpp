@@ -396,6 +396,18 @@ std::size_t HostSession::advance(double seconds) {
   return ran;
 }
 
+std::size_t HostSession::catchUp(double seconds) {
+  const std::int64_t span = toMicros(seconds);
+  const std::int64_t target =
+      span >= kNever - 1 - state_->nowMicros ? kNever - 1 : state_->nowMicros + span;
+  if (target > state_->nowMicros) {
+    state_->nowMicros = target;
+    if (state_->observer != nullptr) state_->observer->clockMoved(state_->nowMicros);
+  }
+  // What is due now runs now, including what those set with no delay.
+  return advance(0.0);
+}
+
 void HostSession::registerCommand(ConsoleCommand command) {
   for (ConsoleCommand& existing : state_->commands) {
     if (existing.name == command.name) {

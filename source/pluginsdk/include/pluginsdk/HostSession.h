@@ -148,6 +148,10 @@ class PLUGINSDK_API HostSession {
   // the timeouts that fall due on the way, earliest first, ties in the order
   // they were set. Returns how many ran.
   std::size_t advance(double seconds);
+  // Moves the clock on by `seconds` first, then runs every timeout due by
+  // then, as a game that runs late does: each runs at that instant, so a
+  // delay it sets counts from then. Returns how many ran.
+  std::size_t catchUp(double seconds);
 
   // The plug-ins' console commands, in registration order. Pointers stay
   // valid until the command is removed or replaced.
