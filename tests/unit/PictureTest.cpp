@@ -495,6 +495,9 @@ TEST(PictureTest, ALineTooLongForTheBoxKeepsItsStartAndEnd) {
       {"\xE2\x98\x83\xE2\x98\x83\xE2\x98\x83\xE2\x98\x83\xE2\x98\x83", 4, "\xE2\x98\x83..."},
       {"caf\xC3\xA9 caf\xC3\xA9", 7, "ca...f\xC3\xA9"},
       {"abcdef", 2, "ab"},
+      // Room for the gap alone: the start, not a gap with nothing beside it.
+      {"abcdef", 3, "abc"},
+      {"abcdef", 4, "a..."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
