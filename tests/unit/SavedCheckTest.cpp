@@ -61,6 +61,15 @@ bool matches(const std::string& text, const std::string& pattern) {
   return true;
 }
 
+// A name as the system gives it (Windows' separators), as a path here: the
+// file system takes either separator.
+fs::path machinePath(std::string name) {
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return {text.begin(), text.end()};
@@ -457,13 +466,7 @@ TEST_F(SavedCheckTest, APictureElsewhereIsNamedWithTheFolderToSet) {
   const std::string videosName = videosFolder();
   ASSERT_FALSE(videosName.empty());
   const std::string place = videosName + "\\Captures";
-  // The file system takes either separator.
-  std::string machineName = videosName;
-  for (char& c : machineName) {
-    if (c == '\\') c = '/';
-  }
-  const fs::path captures =
-      fs::path(std::u8string(machineName.begin(), machineName.end())) / "Captures";
+  const fs::path captures = machinePath(videosName) / "Captures";
   fs::create_directories(captures);
   const fs::path picture = captures / "Rocket League 2027-06-15 02-31-07.png";
   const std::optional<WatchAnswer> answer =
@@ -531,12 +534,7 @@ TEST_F(SavedCheckTest, OneNameWrittenAgainAnswersEachCapture) {
 TEST_F(SavedCheckTest, TheFolderSearchNamesWhereThePictureCame) {
   const std::string videosName = videosFolder();
   ASSERT_FALSE(videosName.empty());
-  std::string machineName = videosName;
-  for (char& c : machineName) {
-    if (c == '\\') c = '/';
-  }
-  const fs::path captures =
-      fs::path(std::u8string(machineName.begin(), machineName.end())) / "Captures";
+  const fs::path captures = machinePath(videosName) / "Captures";
   fs::create_directories(captures);
   WatchDesk desk;
   WatchRequest request;
