@@ -13,6 +13,7 @@
 
 namespace kestav {
 struct KeySequence;
+struct KeyStep;
 struct Notice;
 struct SeasonInstants;
 struct WatchAnswer;
@@ -91,8 +92,10 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // The sequence is over: the next one waiting goes, after a pause when
   // keys are held, so that its first press is a new one.
   void sequenceDone(float holdSeconds);
-  // One key event, remembered while its key is down.
-  void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags);
+  // One step of a sequence, its key remembered while it is down. A release
+  // sends the key its press sent: the G of the layout at the press, though
+  // the player changed the layout while it was held.
+  void sendKeyStep(const kestav::KeyStep& step);
   // Releases every key this plug-in holds down, the last pressed first.
   void releaseHeldKeys();
 
@@ -115,7 +118,8 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   void onFolderChanged();
 
   struct HeldKey {
-    std::uint8_t virtualKey;
+    std::uint8_t stepKey;     // as the sequence names it (kLayoutG for the layout's G)
+    std::uint8_t virtualKey;  // as it was sent
     std::uint8_t scanCode;
   };
   std::vector<HeldKey> heldKeys_;

@@ -70,9 +70,7 @@ void KestavAutoScreenshot::sendKeySteps(const kestav::KeySequence& keys, std::si
                                         float holdSeconds, std::uint32_t check) {
   for (std::size_t index = first; index < keys.count; ++index) {
     const kestav::KeyStep& step = keys.steps[index];
-    const BYTE key =
-        step.virtualKey == kestav::kLayoutG ? kestav::layoutKeyForG() : step.virtualKey;
-    sendKeyEvent(key, step.scanCode, step.flags);
+    sendKeyStep(step);
     const bool releaseNext = step.flags == kestav::kPress && index + 1 < keys.count &&
                              keys.steps[index + 1].flags == kestav::kRelease;
     if (holdSeconds > 0.0F && releaseNext) {
@@ -114,21 +112,29 @@ void KestavAutoScreenshot::sequenceDone(float holdSeconds) {
   sendSequence(next);
 }
 
-void KestavAutoScreenshot::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
-                                        std::uint32_t flags) {
-  keybd_event(virtualKey, scanCode, flags, 0);
-  if (flags == kestav::kPress) {
-    heldKeys_.push_back({virtualKey, scanCode});
+void KestavAutoScreenshot::sendKeyStep(const kestav::KeyStep& step) {
+  const BYTE named =
+      step.virtualKey == kestav::kLayoutG ? kestav::layoutKeyForG() : step.virtualKey;
+  if (step.flags == kestav::kPress) {
+    keybd_event(named, step.scanCode, step.flags, 0);
+    heldKeys_.push_back({step.virtualKey, named, step.scanCode});
     return;
   }
-  const auto held = std::find_if(heldKeys_.rbegin(), heldKeys_.rend(),
-                                 [&](const HeldKey& key) { return key.virtualKey == virtualKey; });
-  if (held != heldKeys_.rend()) heldKeys_.erase(std::next(held).base());
+  const auto held = std::find_if(heldKeys_.rbegin(), heldKeys_.rend(), [&](const HeldKey& key) {
+    return key.stepKey == step.virtualKey;
+  });
+  if (held == heldKeys_.rend()) {
+    keybd_event(named, step.scanCode, step.flags, 0);
+    return;
+  }
+  keybd_event(held->virtualKey, step.scanCode, step.flags, 0);
+  heldKeys_.erase(std::next(held).base());
 }
 
 void KestavAutoScreenshot::releaseHeldKeys() {
   while (!heldKeys_.empty()) {
     const HeldKey key = heldKeys_.back();
-    sendKeyEvent(key.virtualKey, key.scanCode, kestav::kRelease);
+    heldKeys_.pop_back();
+    keybd_event(key.virtualKey, key.scanCode, kestav::kRelease, 0);
   }
 }

@@ -131,6 +131,40 @@ TEST_F(ScreenshotSavedTest, AKeyDownAtUnloadIsReleased) {
   EXPECT_EQ(order(keys.events), (std::vector<std::pair<int, bool>>{{'G', true}, {VK_LWIN, true}}));
 }
 
+// The player changes the keyboard layout while G is held: G's release is
+// the key its press sent, in either direction, and nothing stays down.
+TEST_F(ScreenshotSavedTest, GIsReleasedAsItWasPressedThoughTheLayoutChanged) {
+  struct Case {
+    win32::KeyboardLayout atPress;
+    win32::KeyboardLayout atRelease;
+    int g;
+  };
+  const Case kCases[] = {{win32::KeyboardLayout::us, win32::KeyboardLayout::none, 'G'},
+                         {win32::KeyboardLayout::none, win32::KeyboardLayout::us, 0xFF}};
+  set("screenshot_button", 2.0F);
+  set("screenshot_hold", 100.0F);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "G pressed as " << c.g);
+    win32::setKeyboardLayout(c.atPress);
+    keys.events.clear();
+    captureNow();
+    ASSERT_EQ(keys.events.size(), 2U);
+    win32::setKeyboardLayout(c.atRelease);
+    settle(2.0);
+    EXPECT_EQ(order(keys.events), (std::vector<std::pair<int, bool>>{{VK_LWIN, false},
+                                                                     {c.g, false},
+                                                                     {c.g, true},
+                                                                     {VK_LWIN, true},
+                                                                     {VK_LWIN, false},
+                                                                     {VK_MENU, false},
+                                                                     {VK_SNAPSHOT, false},
+                                                                     {VK_SNAPSHOT, true},
+                                                                     {VK_MENU, true},
+                                                                     {VK_LWIN, true}}));
+  }
+  win32::setKeyboardLayout(win32::KeyboardLayout::us);
+}
+
 // The player's folder, as the fixture leaves it for each case: an old
 // picture, a recording and a subfolder.
 void freshFolder(const std::filesystem::path& folder) {
