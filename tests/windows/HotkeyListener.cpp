@@ -26,10 +26,11 @@
 // With --stamp it writes a line into FILE for each hot-key as it hears it:
 // the hot-key's name and the system clock's time in microseconds since 1970,
 // so that a script can tell how late a key came to the millisecond.
-// Writes READY_FILE once it listens, stops when STOP_FILE appears (or after
-// two minutes), and prints one line a hot-key: its name and how many times
-// it came; with --button, then how many times one capture with that
-// screenshot_button value presses it.
+// Writes READY_FILE once it listens, stops when STOP_FILE appears, and prints
+// one line a hot-key: its name and how many times it came; with --button,
+// then how many times one capture with that screenshot_button value presses
+// it. With no STOP_FILE after two minutes it stops all the same, says so on
+// standard error and exits with status 3.
 #include "Platform.h"
 #include "ScreenshotButtons.h"
 #include "TinyPicture.h"
@@ -115,6 +116,11 @@ std::vector<HotKey> everyHotKey() {
 }
 
 std::vector<HotKey> hotKeys = everyHotKey();
+
+// A listener the script forgot ends on its own; one that ends so says so
+// with this status, for the host was not done within that time.
+constexpr ULONGLONG kListensAtMostMilliseconds = 120000;
+constexpr int kStoppedUnasked = 3;
 
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -271,12 +277,13 @@ int main(int argc, char** argv) {
   if (ready == nullptr) return 1;
   std::fclose(ready);
 
-  const ULONGLONG deadline = GetTickCount64() + 120000;
+  const ULONGLONG deadline = GetTickCount64() + kListensAtMostMilliseconds;
+  bool stopAsked = false;
   if (poll) {
     // Every 25 ms, a hot-key counts when it is down and was not at the
     // last look.
     std::vector<bool> wasDown(hotKeys.size());
-    while (!fileExists(argv[2]) && GetTickCount64() <= deadline) {
+    while (!(stopAsked = fileExists(argv[2])) && GetTickCount64() <= deadline) {
       for (std::size_t index = 0; index < std::size(hotKeys); ++index) {
         const bool down = hotKeyDown(hotKeys[index]);
         if (down && !wasDown[index]) {
@@ -289,15 +296,23 @@ int main(int argc, char** argv) {
     }
   } else {
     // Looks for the stop file ten times a second.
-    SetTimer(nullptr, 0, 100, nullptr);
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (SetTimer(nullptr, 0, 100, nullptr) == 0) {
+      std::fprintf(stderr, "cannot set a timer (error %lu)\n", GetLastError());
+      return 1;
+    }
+    BOOL got = FALSE;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
       if (message.message == WM_HOTKEY && message.wParam >= 1 &&
           message.wParam <= std::size(hotKeys)) {
         stamp(stamps, hotKeys[message.wParam - 1]);
         heard(hotKeys[message.wParam - 1], saveFolder, ways);
       } else if (message.message == WM_TIMER) {
-        if (fileExists(argv[2]) || GetTickCount64() > deadline) break;
+        if ((stopAsked = fileExists(argv[2])) || GetTickCount64() > deadline) break;
       }
+    }
+    if (got < 0) {
+      std::fprintf(stderr, "its message queue failed (error %lu)\n", GetLastError());
+      return 1;
     }
   }
   if (stamps != nullptr) std::fclose(stamps);
@@ -320,6 +335,12 @@ int main(int argc, char** argv) {
                              [&](const HotKey& pressed) { return pressed.name == key.name; })));
     }
     std::printf("\n");
+  }
+  if (!stopAsked) {
+    // The counts are printed all the same: the script says what came.
+    std::fprintf(stderr, "stopped listening after %llu s: no stop file came\n",
+                 kListensAtMostMilliseconds / 1000);
+    return kStoppedUnasked;
   }
   return 0;
 }

@@ -80,8 +80,7 @@ find_folder() {
     "wait 7" "screenshot_folder" "plugin unload" >"$name.script"
   "$emulator" "$host" "$name.script" >"$name.out" 2>"$name.err" ||
     { echo "kestav-host failed on $name:"; cat "$name.err"; exit 1; }
-  touch stop
-  wait "$listener_pid"
+  stop_listener
   tr -d '\r' <"$name.out" | sed 's/^\[[^]]*\] //' >"$name.lines"
   local saved="console: Your tool saved shot-1.png (1x1) in $folder; screenshot_folder is now"
   saved+=" that folder, so every screenshot is checked there"

@@ -46,12 +46,13 @@ start_listener "$emulator" "$listener" --button "$button" "${options[@]}"
   done
 } >captures.script
 status=0
+host_began=$SECONDS
 "$emulator" "$host" captures.script >host.out 2>host.err || status=$?
+host_seconds=$((SECONDS - host_began))
 # Messages still on their way reach the listener before it looks for the
 # stop file again.
 sleep 1
-touch stop
-wait "$listener_pid"
+stop_listener
 if ((status != 0)); then
   echo "kestav-host failed ($status):"
   cat host.err
@@ -71,4 +72,12 @@ while read -r name count once; do
   pressed=$((pressed + once))
 done <counts.txt
 ((pressed > 0)) || { echo "button $button presses no hot-key the listener knows"; failed=1; }
+if ((failed)); then
+  # What came and what did not: the host's presses as it made them, and
+  # what the listener heard of them.
+  sent="$(grep -c '\] key down ' host.out || true)"
+  heard="$(awk '{ sum += $2 } END { print sum + 0 }' counts.txt)"
+  echo "the host ran $host_seconds s and pressed $sent keys (host.out); the listener," \
+    "listening throughout in the same Wine prefix, heard $heard hot-keys"
+fi
 exit "$failed"

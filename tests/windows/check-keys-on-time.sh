@@ -54,8 +54,7 @@ stop() {
   kill "$scribbler_pid" 2>/dev/null || true
   wait "$scribbler_pid" 2>/dev/null || true
   if [[ -n "$listener_pid" ]]; then
-    touch stop
-    wait "$listener_pid" || true
+    stop_listener
   fi
 }
 trap stop EXIT

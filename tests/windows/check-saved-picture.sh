@@ -42,8 +42,7 @@ for way in "${ways[@]}"; do
 done
 start_listener "$emulator" "$listener" --save shots --as "$(IFS=,; echo "${ways[*]}")"
 run ways "${each[@]}"
-touch stop
-wait "$listener_pid"
+stop_listener
 
 # A tool that polls the keyboard hears keys held 100 ms: saved. (With no
 # hold it almost never hears them, but now and then it does: the advice for
@@ -51,8 +50,7 @@ wait "$listener_pid"
 rm -f stop ready
 start_listener "$emulator" "$listener" --poll --save shots
 run polling "realtime on" "screenshot_hold 100" "autoscreenshot_test 0" "wait 4"
-touch stop
-wait "$listener_pid"
+stop_listener
 
 failed=0
 # The answers in order, one a test screenshot.
