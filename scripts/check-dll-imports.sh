@@ -25,9 +25,14 @@ listing="$("$readobj" --coff-imports "$dll")" ||
 imports="$(awk '/^ *Name:/ { dll = tolower($2) } /^ *Symbol:/ { print dll, $2 }' <<<"$listing" | sort -u)"
 [[ -n "$imports" ]] || { echo "check-dll-imports: error: $dll imports nothing" >&2; exit 1; }
 printf '%s\n' "$imports"
-# The table as written on any system (CRLF line ends too), its DLL names in
-# any case, as Windows reads them.
-allowed="$(tr -d '\r' <"$table" | grep -v '^ *#' | awk 'NF { print tolower($1), $2 }' | sort -u)"
+# The table as written on any system: CRLF line ends too, and the UTF-8
+# byte-order mark that Notepad puts first; a comment indented or not; its
+# DLL names in any case, as Windows reads them.
+allowed="$(awk -v mark=$'\xEF\xBB\xBF' '
+  { sub(/\r$/, "") }
+  NR == 1 && index($0, mark) == 1 { $0 = substr($0, length(mark) + 1) }
+  /^[ \t]*#/ { next }
+  NF { print tolower($1), $2 }' "$table" | sort -u)"
 [[ -n "$allowed" ]] || { echo "check-dll-imports: error: $table lists no import" >&2; exit 1; }
 unlisted="$(comm -23 <(printf '%s\n' "$imports") <(printf '%s\n' "$allowed"))"
 if [[ -n "$unlisted" ]]; then

@@ -28,10 +28,11 @@ endfunction()
 # The commit pins the STL to the compiler: the STL refuses compilers older
 # than it supports, so it moves only with the compiler, and the kit takes
 # the pinned compiler only, so that two builds of one commit are the same.
+include(${MSVC_KIT_DIR}/CompilerPin.cmake)
 msvc_kit_pin(LLVM_VERSION llvm_version)
 msvc_kit_pin(MSVC_STL_COMMIT stl_commit)
-if(NOT CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version} OR
-   CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL ${llvm_version}.99)
+msvc_kit_takes_compiler("${CMAKE_CXX_COMPILER_VERSION}" ${llvm_version} compiler_pinned)
+if(NOT compiler_pinned)
   message(FATAL_ERROR
     "${CMAKE_CXX_COMPILER} is version ${CMAKE_CXX_COMPILER_VERSION}; the clang-cl kit pins LLVM "
     "${llvm_version} (${pins}): install clang-${llvm_version}, lld-${llvm_version} and "

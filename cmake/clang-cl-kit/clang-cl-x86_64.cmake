@@ -64,8 +64,22 @@
 # (about 20 s); set WINE_RUN_PREFIX in the test's environment for another.
 # WINE_RUN_FAKETIME=INSTANT runs the program with Windows' clock at that UTC
 # instant (Debian: faketime). wine-run.sh's own header says the rest.
+#
+# The build folder's path may hold spaces, brackets and cmd's special
+# characters, but no %: it is refused at configure.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+# LLVM's tools write an output through a temporary file named after it, and
+# read each % in that name as a place for a random character (llvm-dlltool
+# says only "No such file or directory"); cmd, through which wine-run.sh runs
+# what is built, reads a % as the start of a variable.
+if(CMAKE_BINARY_DIR MATCHES "%")
+  message(FATAL_ERROR "The build folder ${CMAKE_BINARY_DIR} has a % in its path, which the clang-cl "
+                      "kit cannot build in: LLVM's tools read a % in an output's path as a place for a "
+                      "random character, and cmd under Wine as the start of a variable. Choose a build "
+                      "folder whose path has no %.")
+endif()
 
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
   LLVM_TOOLS_SUFFIX WINE_INCLUDE_DIR WINE_LIBRARY_DIR CLANG_CL_INCLUDE_DIRS)

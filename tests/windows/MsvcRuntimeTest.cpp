@@ -284,6 +284,48 @@ TEST(MsvcRuntime, ALargeFrameOnANewThreadProbesEveryPage) {
   EXPECT_EQ(result, 64);
 }
 
+// The stack probe on its own, over a range below the stack pointer whose
+// every page is a guard page: it must touch each page, since on Windows only
+// the guard page below the last page touched grows the stack. Wine commits a
+// thread's whole stack, so a large frame alone would not show a probe that
+// skips pages; a guard page, though, goes when touched (the stack's guard
+// moves down a page, as on Windows), and one that the probe skipped stays.
+// The range lies well below this thread's frames, so that the calls that set
+// and read the guards stay clear of it.
+__declspec(noinline) void probeBelowTheStackPointer(std::size_t bytes) {
+  // __chkstk takes the size in RAX and changes no register but the flags.
+  __asm__ volatile("call __chkstk" : : "a"(bytes) : "cc", "memory");
+}
+
+TEST(MsvcRuntime, TheStackProbeTouchesEveryPageOfItsRange) {
+  constexpr std::size_t kGuardedPages = 32;
+  bool guarded = false;
+  std::vector<std::uintptr_t> skipped;
+  std::thread([&guarded, &skipped] {
+    char here = 0;
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(&here) & ~(kPage - 1);
+    const std::uintptr_t bottom = top - (16 + kGuardedPages) * kPage;
+    const auto isGuarded = [](std::uintptr_t page) {
+      MEMORY_BASIC_INFORMATION information{};
+      return VirtualQuery(reinterpret_cast<void*>(page), &information, sizeof information) != 0 &&
+             (information.Protect & PAGE_GUARD) != 0;
+    };
+    DWORD before = 0;
+    guarded = VirtualProtect(reinterpret_cast<void*>(bottom), kGuardedPages * kPage,
+                             PAGE_READWRITE | PAGE_GUARD, &before) != 0 &&
+              isGuarded(bottom);
+    probeBelowTheStackPointer((24 + kGuardedPages) * kPage);
+    for (std::uintptr_t page = bottom; page < bottom + kGuardedPages * kPage; page += kPage) {
+      if (isGuarded(page)) skipped.push_back((top - page) / kPage);
+    }
+  }).join();
+  ASSERT_TRUE(guarded) << "no guard pages to probe";
+  EXPECT_TRUE(skipped.empty()) << "the probe left " << skipped.size() << " of " << kGuardedPages
+                               << " guard pages untouched, the deepest "
+                               << (skipped.empty() ? 0 : skipped[0])
+                               << " pages below the thread's frame";
+}
+
 // A program whose C initialiser fails never reaches main: it ends with the
 // runtime's start failure, 255, as Microsoft's does.
 TEST(MsvcRuntime, AProgramWhoseInitialiserFailsEndsWith255) {
@@ -420,6 +462,31 @@ TEST(MsvcRuntime, AllocationFailsAsTheStandardSays) {
   auto* aligned = new Aligned;
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 256, 0U);
   delete aligned;
+}
+
+// An array whose size in bytes overflows, with or without the count that a
+// type with a destructor keeps before its elements, is refused as the
+// standard says, with std::bad_array_new_length: the compiler then asks
+// operator new[] for SIZE_MAX bytes, which no allocation can have.
+struct Wide {
+  char bytes[16];
+};
+struct Destroyed {
+  ~Destroyed() { byte = 0; }
+  char byte;
+};
+
+TEST(MsvcRuntime, AnArrayTooLongToSizeThrowsBadArrayNewLength) {
+  // Read at run time, so that the compiler cannot see the overflow: 16 bytes
+  // a time too many, and a size that only the count's 8 bytes overflow.
+  volatile std::size_t tooMany = SIZE_MAX / 8;
+  volatile std::size_t countOverflows = SIZE_MAX - 4;
+  Wide* volatile wide = nullptr;
+  EXPECT_THROW(wide = new Wide[tooMany], std::bad_array_new_length);
+  Destroyed* volatile destroyed = nullptr;
+  EXPECT_THROW(destroyed = new Destroyed[countOverflows], std::bad_array_new_length);
+  EXPECT_EQ(wide, nullptr);
+  EXPECT_EQ(destroyed, nullptr);
 }
 
 TEST(MsvcRuntime, TypeInfoAndExceptionsWork) {
