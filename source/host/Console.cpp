@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostPlatform.h"
 #include "SettingsPage.h"
 #include "TextConversions.h"
 #include "WindowsApi.h"
@@ -227,8 +228,11 @@ Result Console::echoCommand(std::string_view arguments) {
 }
 
 Result Console::pluginCommand(std::string_view arguments) {
-  const auto [action, path] = splitWord(arguments);
+  const auto [action, rest] = splitWord(arguments);
   if (action == "load") {
+    // Read as every other file name is: in quotes when it has spaces.
+    const std::string_view path = unquoted(rest);
+    if (path.empty() && !rest.empty()) return Result::failed(usage("plugin"));
     const ResultOf<std::filesystem::path> named = pathFromText(path);
     if (!named.ok()) return named.result();
     // A bare name, as a player types it, is looked up as the platform does.
@@ -243,7 +247,7 @@ Result Console::pluginCommand(std::string_view arguments) {
     // The module's texts, with any control bytes shown rather than sent.
     line() << "plugin loaded: " << escaped(texts.pluginName) << ' ' << escaped(texts.pluginVersion)
            << " (" << escaped(texts.className) << ")\n";
-  } else if (action == "unload" && path.empty()) {
+  } else if (action == "unload" && rest.empty()) {
     if (harness_.plugin() == nullptr) return Result::failed("no plug-in is loaded");
     const std::string name = escaped(harness_.plugin()->texts().pluginName);
     sdk::HostSession::Dropped dropped;
@@ -261,8 +265,19 @@ Result Console::pluginCommand(std::string_view arguments) {
 
 Result Console::pluginsCommand(std::string_view arguments) {
   if (!arguments.empty()) {
-    const ResultOf<std::filesystem::path> folder = pathFromText(unquoted(arguments));
+    // Read as a folder variable is read: in quotes when it has spaces.
+    const std::string_view text = unquoted(arguments);
+    if (text.empty()) return Result::failed(usage("plugins"));
+    const ResultOf<std::filesystem::path> folder = pathFromText(text);
     if (!folder.ok()) return folder.result();
+    // Only a folder: a FIFO's listing would never end, and a file or device
+    // lists nothing, so that every name would seem not to be there.
+    const ResultOf<FileKind> kind = fileKind(folder.value());
+    if (!kind.ok()) return Result::failed("cannot read " + escaped(text) + ": " + kind.reason());
+    if (kind.value() == FileKind::missing) {
+      return Result::failed("no plug-ins folder at " + escaped(text));
+    }
+    if (kind.value() != FileKind::folder) return Result::failed(escaped(text) + " is not a folder");
     pluginsFolder_ = folder.value();
   }
   line() << "plug-ins folder: " << escaped(pluginsFolder_.string()) << '\n';
@@ -422,11 +437,13 @@ Result Console::helpCommand(std::string_view arguments) {
 }
 
 Result Console::settingsCommand(std::string_view arguments) {
-  if (arguments.empty()) return Result::failed(usage("settings"));
-  if (const ResultOf<std::filesystem::path> named = pathFromText(arguments); !named.ok()) {
+  // Read as every other file name is: in quotes when it has spaces.
+  const std::string_view file = unquoted(arguments);
+  if (file.empty()) return Result::failed(usage("settings"));
+  if (const ResultOf<std::filesystem::path> named = pathFromText(file); !named.ok()) {
     return named.result();
   }
-  const std::string path(arguments);
+  const std::string path(file);
   // The page is checked against the plug-in's console variables and
   // commands, so there must be a plug-in to check it against.
   if (harness_.plugin() == nullptr) {

@@ -13,6 +13,32 @@
 
 namespace kestav::host {
 
+// The readable parts of a loaded image, each [begin, end) in the process's
+// memory. One part may begin where another ends (a section that fills its
+// pages exactly, then the next).
+class ImageParts {
+ public:
+  void add(std::uintptr_t begin, std::uintptr_t end) { parts_.push_back({begin, end}); }
+  void clear() noexcept { parts_.clear(); }
+
+  // True when the `length` bytes at `address` lie in one part.
+  [[nodiscard]] bool contains(const void* address, std::size_t length) const noexcept;
+  // The NUL-terminated text at `address`, read only inside its part: nothing
+  // when it starts outside every part or has no end within `limit` bytes
+  // there.
+  [[nodiscard]] std::optional<std::string> text(const char* address, std::size_t limit) const;
+
+ private:
+  struct Part {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+  };
+  // The part holding `address`, or null.
+  [[nodiscard]] const Part* partOf(std::uintptr_t address) const noexcept;
+
+  std::vector<Part> parts_;
+};
+
 class DynamicLibrary {
  public:
   // Nothing loaded yet.
@@ -30,10 +56,14 @@ class DynamicLibrary {
 
   // True when the `length` bytes at `address` lie in one readable part of
   // the library's image, so that reading them cannot fault.
-  [[nodiscard]] bool contains(const void* address, std::size_t length) const noexcept;
+  [[nodiscard]] bool contains(const void* address, std::size_t length) const noexcept {
+    return image_.contains(address, length);
+  }
   // The NUL-terminated text at `address`, read only inside the image: nothing
   // when it starts outside it or has no end within `limit` bytes there.
-  [[nodiscard]] std::optional<std::string> text(const char* address, std::size_t limit) const;
+  [[nodiscard]] std::optional<std::string> text(const char* address, std::size_t limit) const {
+    return image_.text(address, limit);
+  }
 
   // Unloads now; the destructor then does nothing.
   void close() noexcept;
@@ -42,16 +72,8 @@ class DynamicLibrary {
   void keepMapped() noexcept { handle_ = nullptr; }
 
  private:
-  // A readable part of the image: [begin, end) in the process's memory.
-  struct Range {
-    std::uintptr_t begin;
-    std::uintptr_t end;
-  };
-  // The range holding `address`, or null.
-  [[nodiscard]] const Range* rangeOf(std::uintptr_t address) const noexcept;
-
   void* handle_ = nullptr;
-  std::vector<Range> image_;
+  ImageParts image_;
 };
 
 }  // namespace kestav::host

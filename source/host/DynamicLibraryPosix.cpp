@@ -44,7 +44,7 @@ Result DynamicLibrary::load(const std::filesystem::path& path) {
   if (dlinfo(handle_, RTLD_DI_LINKMAP, &library) == 0 && library != nullptr) {
     ImageSearch search{library, {}};
     dl_iterate_phdr(collectSegments, &search);
-    for (const auto& [begin, end] : search.readable) image_.push_back({begin, end});
+    for (const auto& [begin, end] : search.readable) image_.add(begin, end);
   }
   return {};
 }

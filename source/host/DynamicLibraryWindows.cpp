@@ -74,12 +74,12 @@ Result DynamicLibrary::load(const std::filesystem::path& path) {
   const auto base = reinterpret_cast<std::uintptr_t>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  image_.push_back({base, base + nt->OptionalHeader.SizeOfHeaders});
+  image_.add(base, base + nt->OptionalHeader.SizeOfHeaders);
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
   for (WORD index = 0; index < nt->FileHeader.NumberOfSections; ++index, ++section) {
     if ((section->Characteristics & IMAGE_SCN_MEM_READ) == 0) continue;
     const std::uintptr_t begin = base + section->VirtualAddress;
-    image_.push_back({begin, begin + section->Misc.VirtualSize});
+    image_.add(begin, begin + section->Misc.VirtualSize);
   }
   return {};
 }

@@ -81,6 +81,20 @@ std::filesystem::path defaultModulePath();
 // write, or nothing when none can be made.
 std::optional<std::filesystem::path> newPrivateFolder();
 
+// What a name names. A pipe or device is only ever refused: opened to be
+// read, a FIFO waits for a writer and a device never ends.
+enum class FileKind {
+  missing,
+  regular,
+  folder,
+  other,  // a pipe, device or socket
+};
+// Asked of the system without opening the name to read. Each platform asks
+// in its own way: Windows' std::filesystem knows only files and folders,
+// and under Wine fails on a pipe or device as on a bad parameter. The
+// system's reason when it cannot tell (no permission to look).
+ResultOf<FileKind> fileKind(const std::filesystem::path& path);
+
 // Makes reads of `file` return its bytes as they are: no line-end rewriting,
 // no end of input at a Ctrl-Z byte.
 void readBytesAsTheyAre(std::FILE* file);

@@ -168,6 +168,23 @@ std::optional<std::filesystem::path> newPrivateFolder() {
   return std::filesystem::path(pattern);
 }
 
+ResultOf<FileKind> fileKind(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  switch (status.type()) {
+    case std::filesystem::file_type::not_found:
+      return FileKind::missing;
+    case std::filesystem::file_type::regular:
+      return FileKind::regular;
+    case std::filesystem::file_type::directory:
+      return FileKind::folder;
+    case std::filesystem::file_type::none:
+      return Result::failed(error.message());
+    default:
+      return FileKind::other;
+  }
+}
+
 // POSIX reads bytes as they are already.
 void readBytesAsTheyAre(std::FILE* /*file*/) {}
 

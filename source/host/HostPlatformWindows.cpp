@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -276,6 +277,42 @@ std::optional<std::filesystem::path> newPrivateFolder() {
     if (std::filesystem::create_directory(folder, error)) return folder;
   }
   return std::nullopt;
+}
+
+ResultOf<FileKind> fileKind(const std::filesystem::path& path) {
+  // No access asked: the handle only says what is there, and opening a pipe
+  // or device so waits for nothing.
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // The names std::filesystem takes for "not found" too.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_BAD_NETPATH || error == ERROR_INVALID_NAME) {
+      return FileKind::missing;
+    }
+    // A file held open by another program without sharing: its attributes
+    // still say what it is.
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) {
+      return (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::folder
+                                                                           : FileKind::regular;
+    }
+    return Result::failed(std::system_category().message(static_cast<int>(error)));
+  }
+  // Only a disk's files and folders are FILE_TYPE_DISK: NUL, a console or a
+  // Unix device under Wine is a character device, a named pipe or a FIFO a
+  // pipe.
+  FileKind kind = FileKind::other;
+  if (GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool folder = GetFileInformationByHandle(file, &information) &&
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    kind = folder ? FileKind::folder : FileKind::regular;
+  }
+  CloseHandle(file);
+  return kind;
 }
 
 void readBytesAsTheyAre(std::FILE* file) { _setmode(_fileno(file), _O_BINARY); }

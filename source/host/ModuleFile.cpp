@@ -5,22 +5,24 @@
 #include <system_error>
 #include <utility>
 
+#include "HostPlatform.h"
 #include "ModuleBytes.h"
 
 namespace kestav::host {
 
 Result checkModuleFile(const std::filesystem::path& path, const std::string& givenName) {
   const std::string name = givenName.empty() ? path.string() : givenName;
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status))
-    return Result::failed("no plug-in module at " + name);
-  if (std::filesystem::is_directory(status))
+  const ResultOf<FileKind> kind = fileKind(path);
+  if (!kind.ok()) return Result::failed("cannot read " + name + ": " + kind.reason());
+  if (kind.value() == FileKind::missing) return Result::failed("no plug-in module at " + name);
+  if (kind.value() == FileKind::folder) {
     return Result::failed(name + " is a folder, not a plug-in module");
-  if (!std::filesystem::is_regular_file(status)) {
+  }
+  if (kind.value() != FileKind::regular) {
     return Result::failed(
         name + " is not a regular file (a pipe, device or socket), so not a plug-in module");
   }
+  std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error) return Result::failed("cannot read " + name + ": " + error.message());
   if (size > kLargestModule) return Result::failed(name + " is too large to be a plug-in module");

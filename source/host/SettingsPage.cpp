@@ -104,7 +104,7 @@ class PageReader {
       case 8:
         return shown("----");
       default:
-        return shown(cat("text: ", fields[1]));
+        return shown(cat("text: ", escaped(fields[1])));
     }
   }
 
@@ -180,10 +180,13 @@ class PageReader {
     std::string current;
     bool readable = true;
     for (const std::string_view entry : split(fields[3], '&')) {
-      const auto at = entry.rfind('@');
+      // Exactly Text@value: in "F12@0@1" neither the text nor the value is
+      // plain, and the page would show, or set, another than its author
+      // meant.
+      const auto at = entry.find('@');
+      const bool oneAt = at != std::string_view::npos && entry.find('@', at + 1) == entry.npos;
       const std::optional<sdk::ConsoleNumber> read =
-          at == std::string_view::npos ? std::nullopt
-                                       : sdk::readConsoleNumber(entry.substr(at + 1));
+          oneAt ? sdk::readConsoleNumber(entry.substr(at + 1)) : std::nullopt;
       if (at == 0 || !read) {
         problem(cat("cannot read the choice ", inDoubleQuotes(entry), " (Text@value)"));
         readable = false;

@@ -23,12 +23,9 @@ std::string sizeText(std::uint64_t bytes) {
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
 // Why what is at `name` is no regular file the host may use as `what`.
-std::optional<std::string> notAFile(const std::filesystem::file_status& status,
-                                    const std::string& name, std::string_view what) {
-  if (std::filesystem::is_directory(status)) {
-    return escaped(name) + " is a folder, not a " + std::string(what);
-  }
-  if (!std::filesystem::is_regular_file(status)) {
+std::optional<std::string> notAFile(FileKind kind, const std::string& name, std::string_view what) {
+  if (kind == FileKind::folder) return escaped(name) + " is a folder, not a " + std::string(what);
+  if (kind == FileKind::other) {
     return escaped(name) + " is not a regular file (a pipe, device or socket)";
   }
   return std::nullopt;
@@ -138,15 +135,19 @@ Result FileLines::readStatus() {
 OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& limits,
                         std::string_view what) {
   const std::string name = path.string();
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) {
+  const ResultOf<FileKind> kind = fileKind(path);
+  if (!kind.ok()) {
+    return {{nullptr, &std::fclose},
+            Result::failed("cannot read " + escaped(name) + ": " + kind.reason())};
+  }
+  if (kind.value() == FileKind::missing) {
     return {{nullptr, &std::fclose},
             Result::failed("no " + std::string(what) + " at " + escaped(name))};
   }
-  if (std::optional<std::string> problem = notAFile(status, name, what)) {
+  if (std::optional<std::string> problem = notAFile(kind.value(), name, what)) {
     return {{nullptr, &std::fclose}, Result::failed(*problem)};
   }
+  std::error_code error;
   if (const std::uint64_t size = std::filesystem::file_size(path, error);
       !error && size > limits.totalBytes) {
     return {{nullptr, &std::fclose},
@@ -158,10 +159,9 @@ OpenedText openTextFile(const std::filesystem::path& path, const TextLimits& lim
 
 OpenedText openForWriting(const std::filesystem::path& path, std::string_view what) {
   const std::string name = path.string();
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (std::filesystem::exists(status)) {
-    if (std::optional<std::string> problem = notAFile(status, name, what)) {
+  // When the system cannot tell, opening it says why.
+  if (const ResultOf<FileKind> kind = fileKind(path); kind.ok()) {
+    if (std::optional<std::string> problem = notAFile(kind.value(), name, what)) {
       return {{nullptr, &std::fclose}, Result::failed(*problem)};
     }
   }

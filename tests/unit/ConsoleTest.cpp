@@ -1,6 +1,7 @@
 // The host console's handling of bad input: a clear message on the error
 // stream naming the line, a failed status, and state that stays sane.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,7 +196,7 @@ TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
 
   const ScratchFolder folder("kestav-console");
   const std::string page = (folder.path() / "page\x1b.set").string();
-  std::ofstream(page) << "Title\n6|Pick|screenshot_button|A\aB@0&C@1\n9|Text\nbroken\n";
+  std::ofstream(page) << "Title\n6|Pick|screenshot_button|A\aB@0&C@1\n9|Te\x1b[2Jxt\a\nbroken\n";
   struct Case {
     std::string command;
     std::string shown;  // in standard output or error
@@ -203,6 +204,7 @@ TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
   const Case kCases[] = {
       {"settings " + page, "page\\x1B.set:4: error:"},
       {"settings " + page, "\"Pick\": A\\x07B (screenshot_button = 0); choices: A\\x07B, C"},
+      {"settings " + page, "  text: Te\\x1B[2Jxt\\x07\n"},
       {"settings " + page + "x",
        "no settings page at " + folder.path().string() + "/page\\x1B.setx"},
   };
@@ -276,6 +278,149 @@ TEST_F(ConsoleTest, ACommentBeginsAtAWordsStart) {
   }
   EXPECT_FALSE(run("plugin load ./mod#1.so"));
   EXPECT_NE(err.str().find("no plug-in module at ./mod#1.so"), std::string::npos) << err.str();
+}
+
+// A drop-down's choice is exactly Text@value, one @ between a text and a
+// number: anything else is said, with its line, and the page not shown as
+// if it were fine.
+TEST_F(ConsoleTest, ADropDownsChoiceIsExactlyTextAtValue) {
+  ASSERT_TRUE(run("plugin load"));
+  const ScratchFolder folder("kestav-choices");
+  const std::string page = (folder.path() / "page.set").string();
+  const char* const kChoices[] = {"F12@0@1", "F12@@0", "@0", "F12@", "F12", "F12@0&F9@1@2"};
+  for (const char* choices : kChoices) {
+    SCOPED_TRACE(choices);
+    std::ofstream(page) << "Title\n6|Key|screenshot_button|" << choices << "\n";
+    out.str("");
+    err.str("");
+    EXPECT_FALSE(run("settings " + page));
+    EXPECT_NE(err.str().find("page.set:2: error: cannot read the choice"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("drop-down"), std::string::npos) << out.str();
+  }
+  // And a page of plain choices is shown.
+  std::ofstream(page) << "Title\n6|Key|screenshot_button|F12@0&F9@1\n";
+  out.str("");
+  EXPECT_TRUE(run("settings " + page)) << err.str();
+  EXPECT_NE(out.str().find("drop-down \"Key\": F12 (screenshot_button = 0); choices: F12, F9"),
+            std::string::npos)
+      << out.str();
+}
+
+// A file or folder name in double quotes, as a folder variable takes one,
+// is the name inside them, for every command that takes a name.
+TEST_F(ConsoleTest, ANameInQuotesIsTheNameInside) {
+  const ScratchFolder scratch{"kestav-quoted"};
+  const std::filesystem::path spaced = scratch.path() / "my plugins";
+  std::filesystem::create_directories(spaced);
+  std::filesystem::copy_file(KESTAV_MODULE_PATH, spaced / ("my module" KESTAV_MODULE_SUFFIX));
+  std::ofstream(spaced / "my page.set") << "Page\n8\n";
+  struct Case {
+    std::string command;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"plugins \"" + spaced.string() + "\"", "plug-ins folder: " + spaced.string() + "\n"},
+      {"plugin load \"" + (spaced / "my module" KESTAV_MODULE_SUFFIX).string() + "\"",
+       "plugin loaded: KESTAV Auto Screenshot"},
+      {"settings \"" + (spaced / "my page.set").string() + "\"", "settings page: Page\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    out.str("");
+    EXPECT_TRUE(run(c.command)) << err.str();
+    EXPECT_NE(out.str().find(c.shown), std::string::npos) << out.str();
+  }
+  // An empty pair of quotes names nothing.
+  for (const char* command : {"plugins \"\"", "settings \"\"", "plugin load \"\""}) {
+    SCOPED_TRACE(command);
+    err.str("");
+    EXPECT_FALSE(run(command));
+    EXPECT_NE(err.str().find("usage: "), std::string::npos) << err.str();
+  }
+}
+
+// Only a folder is a plug-ins folder: a FIFO would be listed for ever, and a
+// file or device would hide every module. Each is refused in words, and the
+// folder stays what it was.
+TEST_F(ConsoleTest, ThePlugInsFolderIsAFolder) {
+  const ScratchFolder scratch{"kestav-plugins-folder"};
+  const std::filesystem::path fifo = scratch.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(scratch.path() / "file") << "x";
+  struct Case {
+    std::string folder;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {fifo.string(), fifo.string() + " is not a folder"},
+      {"/dev/null", "/dev/null is not a folder"},
+      {(scratch.path() / "file").string(), "file is not a folder"},
+      {(scratch.path() / "missing").string(), "no plug-ins folder at " + scratch.path().string()},
+  };
+  ASSERT_TRUE(run("plugins " + scratch.path().string()));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.folder);
+    err.str("");
+    EXPECT_FALSE(run("plugins " + c.folder));
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    out.str("");
+    ASSERT_TRUE(run("plugins"));
+    EXPECT_NE(out.str().find("plug-ins folder: " + scratch.path().string() + "\n"),
+              std::string::npos)
+        << out.str();
+  }
+}
+
+// `plugin load NAME` finds the module as the platform does: NAME and the
+// module's suffix, in any case, in the plug-ins folder first, then beside
+// the host; a name found in neither loads nothing. Beside the host lies a
+// library of the same name that is no plug-in, so that a search of the
+// wrong folder first fails.
+TEST(ConsoleLookup, APlugInsNameIsFoundInThePlugInsFolderFirst) {
+  const ScratchFolder scratch{"kestav-lookup"};
+  const std::filesystem::path beside = scratch.path() / "host";
+  const std::filesystem::path plugins = scratch.path() / "plugins";
+  std::filesystem::create_directories(beside);
+  std::filesystem::create_directories(plugins);
+  const auto module = [](const std::filesystem::path& folder, const char* name) {
+    return folder / (std::string(name) + KESTAV_MODULE_SUFFIX);
+  };
+  std::filesystem::copy_file(KESTAV_MODULE_PATH, module(beside, "KestavAutoScreenshot"));
+  std::filesystem::copy_file(KESTAV_LIBRARY_WITHOUT_RECORD, module(beside, "Twin"));
+  std::filesystem::copy_file(KESTAV_MODULE_PATH, module(plugins, "TWIN"));
+  std::filesystem::copy_file(KESTAV_MODULE_PATH, module(plugins, "OnlyHere"));
+  std::ostringstream out;
+  std::ostringstream err;
+  host::Harness harness{module(beside, "KestavAutoScreenshot")};
+  host::Console console{harness, out, err};
+  ASSERT_TRUE(console.execute("plugins " + plugins.string(), "test.script", 1)) << err.str();
+  struct Case {
+    const char* command;
+    std::string error;  // empty: loaded
+  };
+  const Case kCases[] = {
+      // In both folders: the plug-ins folder's.
+      {"plugin load twin", ""},
+      {"plugin load onlyhere", ""},
+      {"plugin load \"OnlyHere\"", ""},
+      {"plugin load kestavautoscreenshot", ""},
+      {"plugin load nowhere",
+       "no plug-in 'nowhere' in '" + plugins.string() + "' or beside the host"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.command);
+    err.str("");
+    EXPECT_EQ(console.execute(c.command, "test.script", 1), c.error.empty()) << err.str();
+    if (c.error.empty()) {
+      ASSERT_NE(harness.plugin(), nullptr);
+      EXPECT_EQ(harness.plugin()->texts().className, "KestavAutoScreenshot");
+      ASSERT_TRUE(harness.unload().ok());
+    } else {
+      EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+      EXPECT_EQ(harness.plugin(), nullptr);
+    }
+  }
 }
 
 // The host knows a plug-in only by what it registers: help lists the loaded

@@ -1,13 +1,17 @@
-// The host runtime: every listener hears every effect, and an operation that
-// fails leaves the runtime as it was.
+// The host runtime: every listener hears every effect, an operation that
+// fails leaves the runtime as it was, and what it reads of a loaded image
+// stays inside the image.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DynamicLibrary.h"
 #include "Harness.h"
 #include "TestSupport.h"
 
@@ -137,6 +141,45 @@ TEST(Harness, GivesTheProcessItsZoneBackWhenItEnds) {
     EXPECT_STREQ(std::getenv("TZ"), "Europe/Kyiv");
   }
   EXPECT_STREQ(std::getenv("TZ"), "UTC");
+}
+
+// A part of an image may end where the next begins, as a section that fills
+// its pages does: an address equal to a part's end belongs to the next
+// part, or to none.
+TEST(ImageParts, APartsEndIsOutsideIt) {
+  // Two parts of 8 bytes, one after the other.
+  const char bytes[] = {'f', 'i', 'r', 's', 't', '\0', 'x',  'x',
+                        's', 'e', 'c', 'o', 'n', 'd',  '\0', 'y'};
+  const auto at = [&](std::size_t offset) {
+    return reinterpret_cast<std::uintptr_t>(bytes + offset);
+  };
+  host::ImageParts image;
+  image.add(at(0), at(8));
+  image.add(at(8), at(16));
+  struct Case {
+    std::size_t offset;
+    std::size_t length;
+    bool contained;
+    std::optional<std::string> text;
+  };
+  const Case kCases[] = {
+      {0, 8, true, "first"},
+      // No end in its part: the next part's bytes do not end it.
+      {6, 2, true, std::nullopt},
+      // Across the two parts: not in one.
+      {6, 3, false, std::nullopt},
+      // The second part's first byte, at the first part's end.
+      {8, 8, true, "second"},
+      {15, 1, true, std::nullopt},
+      // The last part's end.
+      {16, 0, false, std::nullopt},
+      {16, 1, false, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(image.contains(bytes + c.offset, c.length), c.contained);
+    EXPECT_EQ(image.text(bytes + c.offset, 64), c.text);
+  }
 }
 
 }  // namespace
