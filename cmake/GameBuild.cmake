@@ -35,15 +35,9 @@ endfunction()
 enable_language(RC)
 
 function(kestav_add_game_module)
-  # The version resource: the numbers from the one version, in the plug-in's
-  # table of facts.
+  # The version resource: the name, the version and its four numbers from
+  # the made Version.h.
   set(resource ${PROJECT_SOURCE_DIR}/source/KestavAutoScreenshot/KestavAutoScreenshot.rc)
-  set(patch 0)
-  if(NOT "${PROJECT_VERSION_PATCH}" STREQUAL "")
-    set(patch ${PROJECT_VERSION_PATCH})
-  endif()
-  set_source_files_properties(${resource} PROPERTIES COMPILE_DEFINITIONS
-    "KESTAV_VERSION_NUMBERS=${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${patch},0")
   add_library(KestavAutoScreenshot MODULE ${ARGN} ${resource})
   # The module compiles with its own folder and the SDK, nothing else.
   target_include_directories(KestavAutoScreenshot PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -5,6 +5,13 @@
 # the shared rule's headers, the settings page and the package names, so no
 # two of them can disagree.
 #
+# Every value is checked against what the places it ends up in need (a C++
+# identifier or string literal, the DLL's version resource, the settings
+# page and the CMake list that carries its values, the README's check, the
+# key codes keybd_event takes): a value that would break a later step, or
+# silently change what it makes, stops here, naming its path in the table
+# (buttons[2].keys[3]) and what is wrong, before any header is written.
+#
 # The headers sit in the module's folder, so that the module compiles with
 # nothing but its own folder and an SDK: `cmake -P cmake/PluginFacts.cmake`
 # makes them there from the table, and every configure makes them again in
@@ -14,12 +21,33 @@
 #                                 rule/ below it), checks the module's against
 #                                 them, and sets KESTAV_PLUGIN_FACTS (the
 #                                 values the settings page takes) in the caller
+# As a script, -DKESTAV_PAGE_OUTPUT=FILE also makes the settings page there.
+
+# Run as a script, it reads the table with this CMake's rules, as a
+# configure does.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
 
 # A test may name another table (-DKESTAV_PLUGIN_JSON=...).
 if(NOT DEFINED KESTAV_PLUGIN_JSON)
   set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
 endif()
 cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
+# The settings page's template, whose @names@ the table's values fill.
+if(NOT DEFINED KESTAV_PAGE_TEMPLATE)
+  set(KESTAV_PAGE_TEMPLATE
+      ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/kestavautoscreenshot.set.in)
+endif()
+cmake_path(NORMAL_PATH KESTAV_PAGE_TEMPLATE)
+# The one list of virtual keys that the native build's Win32 declarations
+# are made from: a key step may name those (Windows' own headers have them
+# all, the stand-in only these).
+if(NOT DEFINED KESTAV_VIRTUAL_KEYS_HEADER)
+  set(KESTAV_VIRTUAL_KEYS_HEADER
+      ${CMAKE_CURRENT_LIST_DIR}/../source/win32/include/win32/VirtualKeys.h)
+endif()
+cmake_path(NORMAL_PATH KESTAV_VIRTUAL_KEYS_HEADER)
 
 # Reads the table (again when it changes).
 macro(kestav_read_plugin_json)
@@ -30,12 +58,43 @@ macro(kestav_read_plugin_json)
   endif()
 endmacro()
 
+# The path of a value as the messages name it: the elements buttons 2 keys 3
+# give buttons[2].keys[3], none gives "the table".
+function(kestav_json_path out)
+  set(path "")
+  foreach(element IN LISTS ARGN)
+    if(element MATCHES "^[0-9]+$")
+      string(APPEND path "[${element}]")
+    elseif(path STREQUAL "")
+      set(path "${element}")
+    else()
+      string(APPEND path ".${element}")
+    endif()
+  endforeach()
+  if(path STREQUAL "")
+    set(path "the table")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configure: FIELD (a path in the table), then what is wrong with
+# it, the further arguments joined as written (a ; among them too).
+function(kestav_refuse field)
+  set(why "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE 1 ${last})
+    string(APPEND why "${ARGV${index}}")
+  endforeach()
+  message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} ${why}")
+endfunction()
+
 # One value of the table (kestav_fact); a missing one stops the configure,
 # naming it.
 macro(kestav_json out mode)
   string(JSON ${out} ERROR_VARIABLE kestav_fact_error ${mode} "${kestav_plugin_json}" ${ARGN})
   if(kestav_fact_error)
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${kestav_fact_error}")
+    kestav_json_path(kestav_fact_path ${ARGN})
+    kestav_refuse("${kestav_fact_path}" "cannot be read: ${kestav_fact_error}")
   endif()
 endmacro()
 macro(kestav_fact out)
@@ -47,12 +106,47 @@ macro(kestav_fact_last out)
   math(EXPR ${out} "${${out}} - 1")
 endmacro()
 
+# Stops, naming FIELD, unless TEXT is a whole number from LEAST (0 unless
+# given) to MOST written as C++ reads it (no leading 0, which would be octal).
+function(kestav_check_whole field text most)
+  set(least 0)
+  if(ARGC GREATER 3)
+    set(least ${ARGV3})
+  endif()
+  string(LENGTH "${text}" length)
+  if(NOT text MATCHES "^(0|[1-9][0-9]*)$" OR length GREATER 9 OR text GREATER most
+     OR text LESS least)
+    kestav_refuse("${field}" "\"${text}\" is not a whole number from ${least} to ${most}, "
+                  "written without a leading 0")
+  endif()
+endfunction()
+
+# Stops, naming the version's field, unless VERSION is what the DLL's
+# version resource carries: two to four whole numbers from 0 to 65535 with
+# dots between (one number leaves the resource's minor number empty, a fifth
+# has no place in it), none written with a leading 0 (the resource's text
+# would say 1.02 where its numbers say 1.2).
+function(kestav_check_version version)
+  set(whole "(0|[1-9][0-9]*)")
+  if(NOT version MATCHES "^${whole}(\\.${whole})(\\.${whole})?(\\.${whole})?$")
+    kestav_refuse("version" "\"${version}\" is not two to four whole numbers with dots between "
+                  "(1.2, 1.2.3 or 1.2.3.4), written without leading zeros, as the DLL's "
+                  "version resource takes them")
+  endif()
+  string(REPLACE "." ";" numbers "${version}")
+  foreach(number IN LISTS numbers)
+    string(LENGTH "${number}" length)
+    if(length GREATER 5 OR number GREATER 65535)
+      kestav_refuse("version" "\"${version}\" has the number ${number}, past 65535, the largest "
+                    "the DLL's version resource holds")
+    endif()
+  endforeach()
+endfunction()
+
 function(kestav_plugin_version out)
   kestav_read_plugin_json()
   kestav_fact(version version)
-  if(NOT version MATCHES "^[0-9]+(\\.[0-9]+)*$")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the version \"${version}\" is not numbers and dots")
-  endif()
+  kestav_check_version("${version}")
   set(${out} ${version} PARENT_SCOPE)
 endfunction()
 
@@ -71,36 +165,133 @@ function(kestav_cxx_string out text)
   set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-# Stops, naming FIELD, when TEXT cannot stand where the table's texts go: a
-# control character (a line end would break a string literal), or, with
-# ASCII, any character beyond it (the version resource is read in the
-# build's code page); with LABEL, also the settings page's separators
-# (| & @) and CMake's list separator (;).
+# Stops, naming FIELD, when TEXT cannot stand where it goes: when it is
+# empty; with ASCII, a character beyond ASCII (the
+# version resource is read in the build's code page); with PLAIN, " or \,
+# which the version resource and the README's check read as written, not as
+# a C++ literal escapes them; with LISTED, ; [ ] or \, which break the CMake
+# list that carries the settings page's values; with LABEL, all of these and
+# the settings page's separators | & @. Control characters never reach here:
+# kestav_check_shape refuses them in every value.
 function(kestav_check_text field text)
-  cmake_parse_arguments(PARSE_ARGV 2 check "ASCII;LABEL" "" "")
-  string(ASCII 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 127
-         controls)
-  if(text MATCHES "[${controls}]")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} holds a control character (a line end or "
-                        "a tab): write it on one line")
+  cmake_parse_arguments(PARSE_ARGV 2 check "ASCII;PLAIN;LISTED;LABEL" "" "")
+  if(text STREQUAL "")
+    kestav_refuse("${field}" "is empty")
   endif()
   if(check_ASCII AND NOT text MATCHES "^[ -~]*$")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" holds a character beyond "
-                        "ASCII, which the DLL's version resource cannot carry")
+    kestav_refuse("${field}" "\"${text}\" holds a character beyond ASCII, which the DLL's "
+                  "version resource cannot carry")
   endif()
-  if(check_LABEL AND text MATCHES "[|&@;]")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" holds | & @ or ;, which "
-                        "separate the settings page's fields and choices")
+  if((check_PLAIN OR check_LABEL) AND text MATCHES "[\"\\\\]")
+    kestav_refuse("${field}" "\"${text}\" holds \" or \\, which the DLL's version resource and "
+                  "the README's check would read otherwise than C++ does")
+  endif()
+  if((check_LISTED OR check_LABEL) AND text MATCHES "[][;\\\\]")
+    kestav_refuse("${field}" "\"${text}\" holds ; [ ] or \\, which break the list that carries "
+                  "the settings page's values")
+  endif()
+  if(check_LABEL AND text MATCHES "[|&@]")
+    kestav_refuse("${field}" "\"${text}\" holds | & or @, which separate the settings page's "
+                  "fields and choices")
   endif()
 endfunction()
 
-# Stops, naming FIELD, unless TEXT is a whole number from 0 to MOST written
-# as C++ reads it (no leading 0, which would be octal).
-function(kestav_check_whole field text most)
-  if(NOT text MATCHES "^(0|[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?)$" OR text GREATER most)
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${field} \"${text}\" is not a whole number from 0 "
-                        "to ${most}, written without a leading 0")
+# Stops when the value at the JSON path ARGN is not a text or a number, or
+# holds a control character: a line end would break a string literal, and
+# \u0000 would cut the text short where CMake hands it on.
+function(kestav_check_scalar)
+  kestav_json_path(field ${ARGN})
+  string(JSON type TYPE "${kestav_plugin_json}" ${ARGN})
+  if(NOT type MATCHES "^(STRING|NUMBER)$")
+    kestav_refuse("${field}" "is ${type}, not a text or a number")
   endif()
+  string(JSON text GET "${kestav_plugin_json}" ${ARGN})
+  string(HEX "${text}" bytes)
+  if(bytes MATCHES "^(..)*(0.|1.|7f)")
+    kestav_refuse("${field}" "holds a control character (a line end, a tab or \\u0000): write it "
+                  "on one line, in characters that show")
+  endif()
+endfunction()
+
+# Stops unless the value at PATH is an object whose members are all among
+# REQUIRED and OPTIONAL, with every one of REQUIRED: a misspelt member would
+# otherwise be a fact written for nothing, and one left out a fact silently
+# taken from elsewhere. Members not among NESTED must be texts or numbers.
+function(kestav_check_object)
+  cmake_parse_arguments(PARSE_ARGV 0 object "" "" "PATH;REQUIRED;OPTIONAL;NESTED")
+  kestav_json_path(field ${object_PATH})
+  string(JSON type TYPE "${kestav_plugin_json}" ${object_PATH})
+  if(NOT type STREQUAL "OBJECT")
+    kestav_refuse("${field}" "is ${type}, not an object { ... }")
+  endif()
+  set(known ${object_REQUIRED} ${object_OPTIONAL})
+  list(JOIN known ", " known_words)
+  string(JSON length LENGTH "${kestav_plugin_json}" ${object_PATH})
+  math(EXPR last "${length} - 1")
+  set(present "")
+  if(last GREATER_EQUAL 0)
+    foreach(index RANGE ${last})
+      string(JSON member MEMBER "${kestav_plugin_json}" ${object_PATH} ${index})
+      if(NOT member IN_LIST known)
+        kestav_refuse("${field}" "has the member \"${member}\", which is none of the table's "
+                      "here (${known_words})")
+      endif()
+      list(APPEND present ${member})
+      if(NOT member IN_LIST object_NESTED)
+        kestav_check_scalar(${object_PATH} ${member})
+      endif()
+    endforeach()
+  endif()
+  foreach(member IN LISTS object_REQUIRED)
+    if(NOT member IN_LIST present)
+      kestav_json_path(missing ${object_PATH} ${member})
+      kestav_refuse("${missing}" "is missing")
+    endif()
+  endforeach()
+endfunction()
+
+# Stops unless the value at the JSON path ARGN is a list [ ... ] with an
+# entry at least; sets OUT to the index of its last.
+function(kestav_check_list out)
+  kestav_json_path(field ${ARGN})
+  string(JSON type TYPE "${kestav_plugin_json}" ${ARGN})
+  if(NOT type STREQUAL "ARRAY")
+    kestav_refuse("${field}" "is ${type}, not a list [ ... ]")
+  endif()
+  string(JSON length LENGTH "${kestav_plugin_json}" ${ARGN})
+  if(length EQUAL 0)
+    kestav_refuse("${field}" "has no entry; it needs one at least")
+  endif()
+  math(EXPR last "${length} - 1")
+  set(${out} ${last} PARENT_SCOPE)
+endfunction()
+
+# The table's shape: its objects with their members, its lists, and every
+# value a text or a number with no control character.
+function(kestav_check_shape)
+  set(tables variables commands modes buttons)
+  kestav_check_object(REQUIRED name version captureHours testWaitSeconds ${tables}
+                      OPTIONAL comment NESTED captureHours testWaitSeconds ${tables})
+  kestav_check_object(PATH captureHours REQUIRED summer winter)
+  kestav_check_object(PATH testWaitSeconds REQUIRED default longest)
+  set(variables_members REQUIRED constant page name default description OPTIONAL max maxFrom)
+  set(commands_members REQUIRED constant page name)
+  set(modes_members REQUIRED value label hours days OPTIONAL alsoEveryValueUpTo NESTED days)
+  set(modes_lists days)
+  set(buttons_members REQUIRED value label words hotKey keys NESTED keys)
+  set(buttons_lists keys)
+  foreach(table IN LISTS tables)
+    kestav_check_list(last ${table})
+    foreach(index RANGE ${last})
+      kestav_check_object(PATH ${table} ${index} ${${table}_members})
+      foreach(list IN LISTS ${table}_lists)
+        kestav_check_list(last_entry ${table} ${index} ${list})
+        foreach(entry RANGE ${last_entry})
+          kestav_check_scalar(${table} ${index} ${list} ${entry})
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
 endfunction()
 
 # Every object member of the JSON value at PATH (one path element a list
@@ -118,8 +309,12 @@ function(kestav_json_members out)
           string(JSON member MEMBER "${kestav_plugin_json}" ${ARGN} ${index})
           list(APPEND members "\"${member}\"")
         endif()
-        kestav_json_members(inner ${ARGN} ${member})
-        list(APPEND members ${inner})
+        # An empty name would be lost from the path; the shape's check
+        # refuses it anyway.
+        if(NOT member STREQUAL "")
+          kestav_json_members(inner ${ARGN} ${member})
+          list(APPEND members ${inner})
+        endif()
       endforeach()
     endif()
   endif()
@@ -151,27 +346,149 @@ function(kestav_check_unique_keys)
   endif()
 endfunction()
 
-# The largest value of the rows of TABLE (modes or buttons), each checked.
-function(kestav_largest_value out table)
+# Stops, naming FIELD and the field that has it already, when VALUE was
+# seen before among the values of KIND (one per name space: a C++ constant,
+# a console name, a page name, a table's values); else notes it as FIELD's.
+# WHY says why it must be unique.
+macro(kestav_once kind field value why)
+  list(FIND kestav_seen_${kind} "${value}" kestav_seen_at)
+  if(kestav_seen_at GREATER_EQUAL 0)
+    list(GET kestav_seen_${kind}_fields ${kestav_seen_at} kestav_seen_first)
+    kestav_refuse("${field}" "\"${value}\" is taken already, by ${kestav_seen_first}: ${why}")
+  endif()
+  list(APPEND kestav_seen_${kind} "${value}")
+  list(APPEND kestav_seen_${kind}_fields "${field}")
+endmacro()
+
+# The largest value of the rows of TABLE (modes or buttons), each checked;
+# FIELD names the maxFrom that asks for it.
+function(kestav_largest_value out field table)
   if(NOT table MATCHES "^(modes|buttons)$")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: maxFrom \"${table}\" names no table of values "
-                        "(modes or buttons)")
+    kestav_refuse("${field}" "\"${table}\" names no table of values (modes or buttons)")
   endif()
   kestav_fact_last(last ${table})
   set(largest "")
-  if(last GREATER_EQUAL 0)
-    foreach(index RANGE ${last})
-      kestav_fact(value ${table} ${index} value)
-      kestav_check_whole("${table} ${index}'s value" "${value}" 999999)
-      if(largest STREQUAL "" OR value GREATER largest)
-        set(largest ${value})
-      endif()
-    endforeach()
-  endif()
-  if(largest STREQUAL "")
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${table} has no entry; the page needs one at least")
-  endif()
+  foreach(index RANGE ${last})
+    kestav_fact(value ${table} ${index} value)
+    kestav_check_whole("${table}[${index}].value" "${value}" 999999)
+    if(largest STREQUAL "" OR value GREATER largest)
+      set(largest ${value})
+    endif()
+  endforeach()
   set(${out} ${largest} PARENT_SCOPE)
+endfunction()
+
+# The virtual-key names a key step may use, from KESTAV_VIRTUAL_KEYS_HEADER's
+# rows KEY(VK_NAME, 0xCODE, "Name").
+function(kestav_virtual_key_names out)
+  file(READ ${KESTAV_VIRTUAL_KEYS_HEADER} header)
+  string(REGEX MATCHALL "KEY\\(VK_[A-Z0-9_]+, 0x[0-9A-Fa-f]+," rows "${header}")
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${KESTAV_VIRTUAL_KEYS_HEADER})
+  endif()
+  set(names "")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "KEY\\((VK_[A-Z0-9_]+),.*" "\\1" name "${row}")
+    list(APPEND names ${name})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${KESTAV_VIRTUAL_KEYS_HEADER} lists no virtual key as "
+                        "KEY(VK_NAME, 0xCODE, \"Name\"), which the table's key steps name")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# Stops, naming the template, when the settings page's template asks for a
+# value (@NAME@) that VALUES (NAME VALUE pairs) do not hold: configure_file
+# would leave it empty, and the page would name no variable or no bound.
+function(kestav_check_page_template values)
+  set(names "")
+  list(LENGTH values count)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE 0 ${last} 2)
+    list(GET values ${index} name)
+    list(APPEND names ${name})
+  endforeach()
+  file(READ ${KESTAV_PAGE_TEMPLATE} template)
+  string(REGEX MATCHALL "@[A-Za-z0-9_]+@" asked "${template}")
+  foreach(name IN LISTS asked)
+    string(REPLACE "@" "" name "${name}")
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: no page of the variables or commands makes "
+                          "@${name}@, which the settings page ${KESTAV_PAGE_TEMPLATE} shows: a "
+                          "variable's page P makes KESTAV_P_VARIABLE (and KESTAV_P_MAX for a "
+                          "number), a command's KESTAV_P_COMMAND")
+    endif()
+  endforeach()
+endfunction()
+
+# The key steps of button INDEX as C++ rows into OUT, each step
+# "VIRTUAL-KEY SCAN press|release". The key is G (the G key of the layout in
+# use when the keys go out), one of VIRTUAL_KEYS, or a code from 1 to 254 (0
+# stands for the layout's G, 255 is no key); the scan byte a virtual key's
+# code or a number to 255. A release sends the key its press sent, so each
+# key pressed is released, with the same scan byte, before the sequence
+# ends and before it is pressed again: a key left down would stay down.
+function(kestav_key_steps out index virtual_keys)
+  set(row "buttons[${index}]")
+  kestav_fact_last(last_step buttons ${index} keys)
+  set(step_list "")
+  set(down "")
+  foreach(step_index RANGE ${last_step})
+    set(field "${row}.keys[${step_index}]")
+    kestav_fact(step buttons ${index} keys ${step_index})
+    if(NOT step MATCHES "^([^ ]+) ([^ ]+) (press|release)$")
+      kestav_refuse("${field}" "\"${step}\" is not \"VIRTUAL-KEY SCAN press\" or "
+                    "\"VIRTUAL-KEY SCAN release\"")
+    endif()
+    set(key ${CMAKE_MATCH_1})
+    set(scan ${CMAKE_MATCH_2})
+    set(action ${CMAKE_MATCH_3})
+    if(NOT (key STREQUAL "G" OR key IN_LIST virtual_keys OR key MATCHES "^[0-9]+$"))
+      kestav_refuse("${field}" "\"${step}\": the key ${key} is not G (the layout's), a virtual "
+                    "key of ${KESTAV_VIRTUAL_KEYS_HEADER} or a code")
+    endif()
+    if(key MATCHES "^[0-9]+$")
+      kestav_check_whole("${field}'s key" "${key}" 254 1)
+    endif()
+    if(NOT (scan IN_LIST virtual_keys OR scan MATCHES "^[0-9]+$"))
+      kestav_refuse("${field}" "\"${step}\": the scan byte ${scan} is not a virtual key of "
+                    "${KESTAV_VIRTUAL_KEYS_HEADER} or a number")
+    endif()
+    if(scan MATCHES "^[0-9]+$")
+      kestav_check_whole("${field}'s scan byte" "${scan}" 255)
+    endif()
+    set(flags kPress)
+    if(action STREQUAL "press")
+      foreach(held IN LISTS down)
+        if(held MATCHES "^${key} ")
+          kestav_refuse("${field}" "\"${step}\" presses ${key}, which is down already")
+        endif()
+      endforeach()
+      list(APPEND down "${key} ${scan}")
+    else()
+      set(flags kRelease)
+      list(FIND down "${key} ${scan}" at)
+      if(at LESS 0)
+        kestav_refuse("${field}" "\"${step}\" releases ${key} ${scan}, which no step before "
+                      "pressed (with that scan byte)")
+      endif()
+      list(REMOVE_AT down ${at})
+    endif()
+    if(key STREQUAL "G")
+      set(key kLayoutG)
+    endif()
+    if(NOT step_list STREQUAL "")
+      string(APPEND step_list ",\n")
+    endif()
+    string(APPEND step_list "    {${key}, ${scan}, ${flags}}")
+  endforeach()
+  if(down)
+    list(GET down 0 held)
+    kestav_refuse("${row}.keys" "press ${held} and never release it: the key would stay down")
+  endif()
+  set(${out} "${step_list}" PARENT_SCOPE)
 endfunction()
 
 # Writes TEXT to FILE when it differs, as it stands: no @name@ in a text of
@@ -198,19 +515,42 @@ set(KESTAV_MADE_HEADERS Version.h Settings.h ScreenshotButtons.h rule/CaptureFac
 function(kestav_make_plugin_headers folder)
   kestav_read_plugin_json()
   kestav_check_unique_keys()
+  kestav_check_shape()
   set(made "// Made from KestavAutoScreenshot.json, the one place these facts are written,\n")
   string(APPEND made "// by cmake -P cmake/PluginFacts.cmake; every configure checks it.\n")
   string(APPEND made "// clang-format off\n")
 
   kestav_fact(name name)
   kestav_fact(version version)
-  kestav_check_text("the name" "${name}" ASCII)
+  kestav_check_text("name" "${name}" ASCII PLAIN LISTED)
+  kestav_check_version("${version}")
   kestav_cxx_string(name_literal "${name}")
   kestav_cxx_string(version_literal "${version}")
+  # The version resource's four numbers: 1.2 is 1,2,0,0.
+  string(REPLACE "." ";" version_numbers "${version}")
+  list(LENGTH version_numbers count)
+  while(count LESS 4)
+    list(APPEND version_numbers 0)
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(JOIN version_numbers "," version_numbers)
   set(version_h "// The plug-in's name, as players see it in the platform's plug-in list and\n")
-  string(APPEND version_h "// on its notices, and its version.\n${made}#pragma once\n\n")
+  string(APPEND version_h "// on its notices, and its version: as text, and as the four numbers of the\n")
+  string(APPEND version_h "// DLL's version resource.\n${made}#pragma once\n\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION ${version_literal}\n")
+  string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION_NUMBERS ${version_numbers}\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_NAME ${name_literal}\n")
+  list(APPEND page_values KESTAV_NAME "${name}")
+
+  # The C++ names the made headers declare besides the table's constants.
+  set(made_constants kCaptureModeVariable kSummerCaptureHour kWinterCaptureHour
+      kDefaultTestSeconds kLongestTestSeconds kCaptureModes kCaptureModesInWords kButtons
+      kAllSettings)
+  set(kestav_seen_constant ${made_constants})
+  set(kestav_seen_constant_fields "")
+  foreach(constant IN LISTS made_constants)
+    list(APPEND kestav_seen_constant_fields "the made headers")
+  endforeach()
 
   # The capture window's first hour (UTC) in each season.
   set(facts_h "// What the plug-in and the host share: the capture window's hours and the\n")
@@ -218,7 +558,7 @@ function(kestav_make_plugin_headers folder)
   string(APPEND facts_h "${made}#pragma once\n\n#include \"CaptureMode.h\"\n\nnamespace kestav {\n\n")
   foreach(season IN ITEMS summer winter)
     kestav_fact(hour captureHours ${season})
-    kestav_check_whole("the ${season} capture hour" "${hour}" 23)
+    kestav_check_whole("captureHours.${season}" "${hour}" 23)
     kestav_capitalised(name ${season})
     string(APPEND facts_h "inline constexpr int k${name}CaptureHour = ${hour};\n")
     string(TOUPPER "${season}" upper)
@@ -232,7 +572,7 @@ function(kestav_make_plugin_headers folder)
   # settings window and look at the game, and its longest.
   foreach(which IN ITEMS default longest)
     kestav_fact(seconds testWaitSeconds ${which})
-    kestav_check_whole("the test's ${which} wait" "${seconds}" 3600)
+    kestav_check_whole("testWaitSeconds.${which}" "${seconds}" 3600)
     set(test_${which} ${seconds})
     kestav_capitalised(name ${which})
     string(APPEND facts_h "inline constexpr double k${name}TestSeconds = ${seconds}.0;\n")
@@ -241,56 +581,106 @@ function(kestav_make_plugin_headers folder)
   endforeach()
 
   if(test_default GREATER test_longest)
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: the test's default wait ${test_default} is longer "
-                        "than its longest, ${test_longest}")
+    kestav_refuse("testWaitSeconds.default" "${test_default} is longer than the longest wait, "
+                  "${test_longest}")
   endif()
 
-  # The console variables: numbers from 0 to their maximum, or text.
+  # The console variables: numbers from 0 to their maximum, or text. Their
+  # constants and pages are names in C++ and on the settings page, and their
+  # names share the console with the commands'.
   set(settings_h "// The plug-in's console variables: the user's whole configuration.\n")
   string(APPEND settings_h "${made}#pragma once\n\n#include \"SettingTypes.h\"\n\nnamespace kestav {\n\n")
   set(buttons_h "// The screenshot buttons: the words for each, and the keys it sends.\n")
   string(APPEND buttons_h "${made}#pragma once\n\n#include <iterator>\n\n#include \"KeySequence.h\"\n")
   string(APPEND buttons_h "#include \"Platform.h\"\n\nnamespace kestav {\n\n")
+  set(all_settings "")
+  set(capture_mode_max "")
+  foreach(table IN ITEMS variables commands)
+    kestav_fact_last(last ${table})
+    foreach(index RANGE ${last})
+      set(row "${table}[${index}]")
+      foreach(field IN ITEMS constant page name)
+        kestav_fact(${field} ${table} ${index} ${field})
+      endforeach()
+      if(NOT constant MATCHES "^k[A-Z][A-Za-z0-9]*$")
+        kestav_refuse("${row}.constant" "\"${constant}\" is not a C++ constant's name as the "
+                      "code writes them, k and a capital, then letters and digits (kDelay)")
+      endif()
+      if(constant MATCHES "^kButton[0-9]+Steps$")
+        kestav_refuse("${row}.constant" "\"${constant}\" is the name of a button's key steps, "
+                      "which the made headers declare")
+      endif()
+      kestav_once(constant "${row}.constant" "${constant}" "a C++ name declares one thing")
+      if(NOT page MATCHES "^[A-Z][A-Z0-9_]*$")
+        kestav_refuse("${row}.page" "\"${page}\" is not a page name, capitals, digits and _ "
+                      "(CAPTURE_MODE), which the settings page's template spells that way")
+      endif()
+      kestav_once(page "${row}.page" "${page}" "the settings page tells its rows apart by it")
+      if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
+        kestav_refuse("${row}.name" "\"${name}\" is not a console name, small letters, digits "
+                      "and _ (screenshot_delay): the console splits its words at spaces")
+      endif()
+      kestav_once(name "${row}.name" "${name}" "the console has one thing of each name")
+    endforeach()
+  endforeach()
+
   kestav_fact_last(last variables)
   foreach(index RANGE ${last})
+    set(row "variables[${index}]")
     foreach(field IN ITEMS constant page name default description)
       kestav_fact(${field} variables ${index} ${field})
-      kestav_check_text("variable ${index}'s ${field}" "${${field}}")
     endforeach()
+    kestav_check_text("${row}.description" "${description}")
     kestav_cxx_string(name_literal "${name}")
     kestav_cxx_string(default_literal "${default}")
     kestav_cxx_string(description_literal "${description}")
     string(JSON max ERROR_VARIABLE no_max GET "${kestav_plugin_json}" variables ${index} max)
     string(JSON max_from ERROR_VARIABLE no_max_from GET "${kestav_plugin_json}" variables ${index}
            maxFrom)
+    if(NOT no_max AND NOT no_max_from)
+      kestav_refuse("${row}" "has both max and maxFrom; a number has one largest value")
+    endif()
     if(no_max AND no_max_from)
+      # The console holds numbers in a variable whose default reads as one.
+      if(default MATCHES "^-?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?$")
+        kestav_refuse("${row}.default" "\"${default}\" reads as a number, which would make the "
+                      "console hold numbers in this text variable: give it a max, or a text")
+      endif()
+      if(constant STREQUAL "kCaptureMode")
+        kestav_refuse("${row}" "has no max: the capture mode's variable is a number")
+      endif()
       string(APPEND settings_h "inline constexpr TextSetting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}};\n")
     else()
       # The largest value may follow from a table's rows instead: a new row
       # then widens the range with no other edit.
       if(no_max_from)
-        kestav_check_whole("${name}'s max" "${max}" 999999)
+        kestav_check_whole("${row}.max" "${max}" 999999)
       else()
-        kestav_largest_value(max "${max_from}")
+        kestav_largest_value(max "${row}.maxFrom" "${max_from}")
       endif()
-      kestav_check_whole("${name}'s default" "${default}" ${max})
+      kestav_check_whole("${row}.default" "${default}" ${max})
       string(APPEND settings_h "inline constexpr Setting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}, ${max}.0F, "
                                "${default}};\n")
       list(APPEND page_values KESTAV_${page}_MAX ${max})
     endif()
     if(constant STREQUAL "kCaptureMode")
+      set(capture_mode_max ${max})
       string(APPEND facts_h "inline constexpr const char* kCaptureModeVariable = ${name_literal};\n")
     endif()
+    list(APPEND all_settings ${constant})
     list(APPEND page_values KESTAV_${page}_VARIABLE ${name})
   endforeach()
+  if(capture_mode_max STREQUAL "")
+    kestav_refuse("variables" "has no row with the constant kCaptureMode, the capture mode's "
+                  "variable, which the plug-in and the host read the mode from")
+  endif()
 
   kestav_fact_last(last commands)
   foreach(index RANGE ${last})
     foreach(field IN ITEMS constant page name)
       kestav_fact(${field} commands ${index} ${field})
-      kestav_check_text("command ${index}'s ${field}" "${${field}}")
     endforeach()
     kestav_cxx_string(name_literal "${name}")
     string(APPEND facts_h "inline constexpr const char* ${constant} = ${name_literal};\n")
@@ -299,38 +689,36 @@ function(kestav_make_plugin_headers folder)
 
   # The capture modes: which days and hours each captures, and the words that
   # say so. A value names its row; a row may also take every value up to a
-  # bound that no row names.
+  # bound that no row names. Every value and bound lies in the capture mode
+  # variable's range, or no player could choose it.
   set(weekday_names Sunday Monday Tuesday Wednesday Thursday Friday Saturday)
   set(mode_rows "")
   set(exact_words "")
   set(range_words "")
   set(window_labels "")
   kestav_fact_last(last modes)
-  if(last LESS 0)
-    message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: modes has no entry; the page needs one at least")
-  endif()
   foreach(index RANGE ${last})
+    set(row "modes[${index}]")
     kestav_fact(value modes ${index} value)
     kestav_fact(label modes ${index} label)
     kestav_fact(hours modes ${index} hours)
-    kestav_check_whole("modes ${index}'s value" "${value}" 999999)
-    kestav_check_text("modes ${index}'s label" "${label}" LABEL)
+    kestav_check_whole("${row}.value" "${value}" ${capture_mode_max})
+    kestav_once(mode "${row}.value" "${value}" "a value picks one mode")
+    kestav_check_text("${row}.label" "${label}" LABEL)
+    kestav_once(mode_label "${row}.label" "${label}" "the settings page's choices would look alike")
     if(NOT hours MATCHES "^(any|window)$")
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: modes ${index}'s hours \"${hours}\" is not "
-                          "\"any\" or \"window\"")
+      kestav_refuse("${row}.hours" "\"${hours}\" is not \"any\" or \"window\"")
     endif()
     set(mask 0)
     kestav_fact_last(last_day modes ${index} days)
-    if(last_day LESS 0)
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: modes ${index} captures on no day")
-    endif()
     foreach(day_index RANGE ${last_day})
       kestav_fact(day modes ${index} days ${day_index})
       list(FIND weekday_names "${day}" bit)
       if(bit LESS 0)
-        message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: modes ${index}'s day \"${day}\" is not a "
-                            "weekday's English name (Sunday to Saturday)")
+        kestav_refuse("${row}.days[${day_index}]" "\"${day}\" is not a weekday's English name "
+                      "(Sunday to Saturday)")
       endif()
+      kestav_once(${index}_day "${row}.days[${day_index}]" "${day}" "a day is captured once")
       math(EXPR mask "${mask} | (1 << ${bit})")
     endforeach()
     string(JSON up_to ERROR_VARIABLE no_up_to GET "${kestav_plugin_json}" modes ${index}
@@ -339,7 +727,7 @@ function(kestav_make_plugin_headers folder)
     if(no_up_to)
       set(up_to ${value})
     else()
-      kestav_check_whole("modes ${index}'s alsoEveryValueUpTo" "${up_to}" 999999)
+      kestav_check_whole("${row}.alsoEveryValueUpTo" "${up_to}" ${capture_mode_max})
       set(covers true)
     endif()
     set(any_hour false)
@@ -385,18 +773,35 @@ function(kestav_make_plugin_headers folder)
   string(APPEND facts_h "inline constexpr const char* kCaptureModesInWords = ${sentence_literal};\n")
   string(APPEND facts_h "\n}  // namespace kestav\n")
 
+  kestav_virtual_key_names(virtual_keys)
+  set(rows "")
+  kestav_fact_last(last buttons)
+  foreach(index RANGE ${last})
+    set(row "buttons[${index}]")
+    foreach(field IN ITEMS value label words hotKey)
+      kestav_fact(${field} buttons ${index} ${field})
+    endforeach()
+    kestav_check_whole("${row}.value" "${value}" 999999)
+    kestav_once(button "${row}.value" "${value}" "a value picks one button")
+    kestav_check_text("${row}.label" "${label}" LABEL)
+    kestav_once(button_label "${row}.label" "${label}"
+                "the settings page's choices would look alike")
+    kestav_check_text("${row}.words" "${words}")
+    kestav_check_text("${row}.hotKey" "${hotKey}")
+    kestav_key_steps(step_list ${index} "${virtual_keys}")
+    string(APPEND buttons_h "inline constexpr KeyStep kButton${value}Steps[] = {\n${step_list}};\n")
+    kestav_cxx_string(words "${words}")
+    kestav_cxx_string(hotKey "${hotKey}")
+    string(APPEND rows "    {${value}, ${words},\n     {kButton${value}Steps, std::size(kButton${value}Steps), ${hotKey}}},\n")
+  endforeach()
+
   # The settings page's choices: "Label@value&Label@value".
   foreach(table IN ITEMS modes buttons)
     kestav_fact_last(last ${table})
-    if(last LESS 0)
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: ${table} has no entry; the page needs one at least")
-    endif()
     set(choices "")
     foreach(index RANGE ${last})
       kestav_fact(label ${table} ${index} label)
       kestav_fact(value ${table} ${index} value)
-      kestav_check_text("${table} ${index}'s label" "${label}" LABEL)
-      kestav_check_whole("${table} ${index}'s value" "${value}" 999999)
       if(NOT choices STREQUAL "")
         string(APPEND choices "&")
       endif()
@@ -406,46 +811,15 @@ function(kestav_make_plugin_headers folder)
     list(APPEND page_values KESTAV_${upper}_CHOICES "${choices}")
   endforeach()
 
-  # Each button's key steps: "VIRTUAL-KEY SCAN press|release", where G
-  # stands for the G key of the layout in use when the keys go out.
-  set(rows "")
-  kestav_fact_last(last buttons)
-  foreach(index RANGE ${last})
-    foreach(field IN ITEMS value words hotKey)
-      kestav_fact(${field} buttons ${index} ${field})
-      kestav_check_text("button ${index}'s ${field}" "${${field}}")
-    endforeach()
-    kestav_fact_last(last_step buttons ${index} keys)
-    set(step_list "")
-    foreach(step_index RANGE ${last_step})
-      kestav_fact(step buttons ${index} keys ${step_index})
-      if(NOT step MATCHES "^([A-Z0-9_]+) ([A-Z0-9_]+) (press|release)$")
-        message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: button ${value}'s step \"${step}\" is not "
-                            "\"VIRTUAL-KEY SCAN press|release\"")
-      endif()
-      set(key ${CMAKE_MATCH_1})
-      set(scan ${CMAKE_MATCH_2})
-      set(flags kPress)
-      if(CMAKE_MATCH_3 STREQUAL "release")
-        set(flags kRelease)
-      endif()
-      if(key STREQUAL "G")
-        set(key kLayoutG)
-      endif()
-      if(NOT step_list STREQUAL "")
-        string(APPEND step_list ",\n")
-      endif()
-      string(APPEND step_list "    {${key}, ${scan}, ${flags}}")
-    endforeach()
-    string(APPEND buttons_h "inline constexpr KeyStep kButton${value}Steps[] = {\n${step_list}};\n")
-    kestav_cxx_string(words "${words}")
-    kestav_cxx_string(hotKey "${hotKey}")
-    string(APPEND rows "    {${value}, ${words},\n     {kButton${value}Steps, std::size(kButton${value}Steps), ${hotKey}}},\n")
-  endforeach()
+  list(JOIN all_settings ", " all_settings)
+  string(APPEND settings_h "\n// Every console variable, in the table's order: the plug-in registers them\n")
+  string(APPEND settings_h "// all, and a row added to the table is registered with no other edit.\n")
+  string(APPEND settings_h "inline constexpr AnySetting kAllSettings[] = {${all_settings}};\n")
   string(APPEND settings_h "\n}  // namespace kestav\n")
   string(APPEND buttons_h "\n// A value that no row has sends the first row's keys.\n")
   string(APPEND buttons_h "inline constexpr ScreenshotButton kButtons[] = {\n${rows}};\n\n}  // namespace kestav\n")
 
+  kestav_check_page_template("${page_values}")
   kestav_write_if_changed(${folder}/Version.h "${version_h}")
   kestav_write_if_changed(${folder}/Settings.h "${settings_h}")
   kestav_write_if_changed(${folder}/ScreenshotButtons.h "${buttons_h}")
@@ -472,7 +846,8 @@ endfunction()
 
 # `cmake -P cmake/PluginFacts.cmake` makes the module's headers; with
 # -DKESTAV_FACTS_CHECK=FOLDER it makes them in FOLDER and checks the
-# module's against them, as every configure does.
+# module's against them, as every configure does; with
+# -DKESTAV_PAGE_OUTPUT=FILE it makes the settings page there too.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(DEFINED KESTAV_FACTS_CHECK)
     kestav_plugin_facts(${KESTAV_FACTS_CHECK})
@@ -480,5 +855,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   else()
     kestav_make_plugin_headers(${KESTAV_MODULE_SOURCE})
     message(STATUS "made ${KESTAV_MADE_HEADERS} in ${KESTAV_MODULE_SOURCE}")
+  endif()
+  if(DEFINED KESTAV_PAGE_OUTPUT)
+    include(${CMAKE_CURRENT_LIST_DIR}/SettingsPage.cmake)
+    kestav_make_settings_page(${KESTAV_PAGE_TEMPLATE} ${KESTAV_PAGE_OUTPUT})
   endif()
 endif()

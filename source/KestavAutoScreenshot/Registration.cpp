@@ -1,7 +1,6 @@
 // What the plug-in registers with the platform when it is loaded, and takes
 // back when it is unloaded: its console variables and commands, and its
 // subscription to the match-winner event.
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,16 +14,15 @@
 #include "rule/CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
-  for (const kestav::Setting& setting :
-       {kestav::kCaptureMode, kestav::kDelay, kestav::kButton, kestav::kHold}) {
-    cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true, true,
-                              0.0F, true, setting.max, true);
+  // Every variable of the table: a number from 0 to its largest value, or
+  // text with no bounds.
+  for (const kestav::AnySetting& setting : kestav::kAllSettings) {
+    cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true,
+                              setting.bounded, 0.0F, setting.bounded, setting.max, true);
   }
-  // A folder is text, with no bounds. The change callback holds only this
-  // object's address: the platform drops it with the plug-in's variables.
-  cvarManager
-      ->registerCvar(kestav::kFolder.name, kestav::kFolder.defaultText, kestav::kFolder.description,
-                     true, false, 0.0F, false, 0.0F, true)
+  // The change callback holds only this object's address: the platform
+  // drops it with the plug-in's variables.
+  cvarManager->getCvar(kestav::kFolder.name)
       .addOnValueChanged([this](const std::string& /*before*/, const CVarWrapper& /*folder*/) {
         onFolderChanged();
       });

@@ -24,4 +24,30 @@ struct TextSetting {
   const char* description;
 };
 
+// Either kind as the platform registers it: a number from 0 up to `max`
+// (`bounded`), or text with no bounds. The texts are borrowed from the
+// setting it is made from, which lives as long as the module. It is made
+// from either kind without a cast, so that the table's list of every
+// variable reads as their names.
+struct AnySetting {
+  constexpr AnySetting(const Setting& number) noexcept
+      : name(number.name),
+        defaultText(number.defaultText),
+        description(number.description),
+        bounded(true),
+        max(number.max) {}
+  constexpr AnySetting(const TextSetting& text) noexcept
+      : name(text.name),
+        defaultText(text.defaultText),
+        description(text.description),
+        bounded(false),
+        max(0.0F) {}
+
+  const char* name;
+  const char* defaultText;
+  const char* description;
+  bool bounded;
+  float max;
+};
+
 }  // namespace kestav

@@ -14,4 +14,8 @@ inline constexpr Setting kButton = {"screenshot_button", "0", "Keyboard button t
 inline constexpr Setting kHold = {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F, 0};
 inline constexpr TextSetting kFolder = {"screenshot_folder", "", "Folder your screenshot tool saves into, checked after the keys"};
 
+// Every console variable, in the table's order: the plug-in registers them
+// all, and a row added to the table is registered with no other edit.
+inline constexpr AnySetting kAllSettings[] = {kCaptureMode, kDelay, kButton, kHold, kFolder};
+
 }  // namespace kestav

@@ -14,6 +14,9 @@
 
 #include "CaptureCalendar.h"
 #include "CaptureFacts.h"
+#include "ConsoleValue.h"
+#include "KeySequence.h"
+#include "Settings.h"
 #include "TestSupport.h"
 
 namespace kestav::test {
@@ -78,11 +81,16 @@ TEST_F(CaptureCommandsTest, TestSendsTheChosenKeysAfterItsWaitInEveryMode) {
   }
 }
 
-TEST_F(CaptureCommandsTest, TestWaitsThreeSecondsUnlessToldAndReadsTheButtonWhenTheKeysGo) {
+// What the test command says it will do: "Test screenshot in 3 s: F12".
+std::string testSaid(const std::string& seconds, std::int32_t button = kButton.defaultValue) {
+  return "Test screenshot in " + seconds + " s: " + keySequenceWords(button);
+}
+
+TEST_F(CaptureCommandsTest, TestWaitsItsDefaultUnlessToldAndReadsTheButtonWhenTheKeysGo) {
   run({kTestCommand});
-  EXPECT_EQ(consoleLines, std::vector<std::string>{"Test screenshot in 3 s: F12"});
-  set("screenshot_button", 1.0F);
-  wait(3.0);
+  EXPECT_EQ(consoleLines, std::vector<std::string>{testSaid(formatNumber(kDefaultTestSeconds))});
+  set(kButton.name, 1.0F);
+  wait(kDefaultTestSeconds);
   ASSERT_EQ(keys.events.size(), 2U);
   EXPECT_EQ(keys.events[0].virtualKey, 0x78);  // F9, the button when the keys went
   run({kTestCommand, "0.5"});
@@ -90,26 +98,34 @@ TEST_F(CaptureCommandsTest, TestWaitsThreeSecondsUnlessToldAndReadsTheButtonWhen
 }
 
 // The command's words, read as the console reads numbers: a decimal from 0
-// to 60, both ends taken; anything else gets the usage line and presses
-// nothing.
-TEST_F(CaptureCommandsTest, TestTakesADecimalWaitFromZeroToSixty) {
+// to the longest wait, both ends taken; anything else gets the usage line
+// and presses nothing.
+TEST_F(CaptureCommandsTest, TestTakesADecimalWaitFromZeroToTheLongest) {
   struct Case {
     std::vector<std::string> words;
     std::string said;  // empty: the usage line
     float delaySeconds;
   };
+  const std::string longest = formatNumber(kLongestTestSeconds);
+  const auto longestFloat = static_cast<float>(kLongestTestSeconds);
   const Case kCases[] = {
-      {{kTestCommand, "0"}, "Test screenshot in 0 s: F12", 0.0F},
-      {{kTestCommand, "60"}, "Test screenshot in 60 s: F12", 60.0F},
-      {{kTestCommand, "-0"}, "Test screenshot in 0 s: F12", 0.0F},
-      {{kTestCommand, "-1e-400"}, "Test screenshot in 0 s: F12", 0.0F},
-      {{kTestCommand, "2.5"}, "Test screenshot in 2.5 s: F12", 2.5F},
+      {{kTestCommand, "0"}, testSaid("0"), 0.0F},
+      {{kTestCommand, longest}, testSaid(longest), longestFloat},
+      {{kTestCommand, longest + "e0"}, testSaid(longest), longestFloat},
+      {{kTestCommand, "-0"}, testSaid("0"), 0.0F},
+      {{kTestCommand, "-1e-400"}, testSaid("0"), 0.0F},
+      {{kTestCommand, "2.5"}, testSaid("2.5"), 2.5F},
       {{kTestCommand, "+2.5"}, "", 0.0F},
-      {{kTestCommand, "1e1"}, "Test screenshot in 10 s: F12", 10.0F},
-      {{kTestCommand, ".5"}, "Test screenshot in 0.5 s: F12", 0.5F},
-      {{kTestCommand, "60.001"}, "", 0.0F},
+      {{kTestCommand, "1e1"}, testSaid("10"), 10.0F},
+      // An exponent's sign, as the console takes it.
+      {{kTestCommand, "1e+1"}, testSaid("10"), 10.0F},
+      {{kTestCommand, "1E+1"}, testSaid("10"), 10.0F},
+      {{kTestCommand, "5e-1"}, testSaid("0.5"), 0.5F},
+      {{kTestCommand, ".5"}, testSaid("0.5"), 0.5F},
+      {{kTestCommand, longest + ".001"}, "", 0.0F},
       {{kTestCommand, "-0.001"}, "", 0.0F},
-      {{kTestCommand, "61"}, "", 0.0F},
+      {{kTestCommand, formatNumber(kLongestTestSeconds + 1.0)}, "", 0.0F},
+      {{kTestCommand, "1e400"}, "", 0.0F},
       {{kTestCommand, "-1"}, "", 0.0F},
       {{kTestCommand, "0x10"}, "", 0.0F},
       {{kTestCommand, "0x1p5"}, "", 0.0F},
@@ -120,6 +136,7 @@ TEST_F(CaptureCommandsTest, TestTakesADecimalWaitFromZeroToSixty) {
       {{kTestCommand, "3s"}, "", 0.0F},
       {{kTestCommand, "."}, "", 0.0F},
       {{kTestCommand, "1e"}, "", 0.0F},
+      {{kTestCommand, "1e+"}, "", 0.0F},
       {{kTestCommand, ""}, "", 0.0F},
       {{kTestCommand, "1", "2"}, "", 0.0F},
   };

@@ -1,11 +1,15 @@
-// Turning console values, which arrive as floats, into whole numbers.
+// Console numbers: values, which arrive as floats, turned into whole
+// numbers, and the words after a command read as the console reads numbers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "CommandWords.h"
 #include "ConsoleValue.h"
+#include "pluginsdk/ConsoleNumber.h"
 
 namespace kestav::test {
 namespace {
@@ -35,6 +39,28 @@ TEST(WholePart, TruncatesTowardZeroAndRejectsWhatHasNoInt32WholePart) {
     SCOPED_TRACE(testing::Message() << c.value);
     EXPECT_EQ(wholePart(c.value), c.whole);
     EXPECT_EQ(truncateToInt32(c.value), c.truncated);
+  }
+}
+
+// A number after a command means what the same text means set into a
+// variable: the console's own reader is the oracle, for the texts at the
+// edges of a decimal's shape and of a double's range.
+TEST(CommandWords, ReadNumbersAsTheConsoleReadsThem) {
+  const char* const kTexts[] = {
+      "0", "-0", "15", "2.5", "-2.5", ".5", "5.", "-.5", "007", "1e1", "1e+1", "1E+1", "1e-1",
+      "2.5E-0", "1e+400", "-1e400", "1e-400", "-1e-400", "4.9e-324", "1e-320",
+      "0.30000000000000004", "123456789012345678901234567890.5",
+      // Not numbers to either.
+      "+1", "+.5", "1e", "1e+", "1e-", "e1", ".", "-", "", " 1", "1 ", "1,5", "0x10", "0x1p5",
+      "inf", "-inf", "nan", "infinity", "1e1.5", "1..2", "--1", "1e++1", "1e+-1", "5s"};
+  for (const char* text : kTexts) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    const std::optional<sdk::ConsoleNumber> console = sdk::readConsoleNumber(text);
+    const std::optional<double> words = parseDecimalNumber(text);
+    ASSERT_EQ(words.has_value(), console.has_value());
+    if (console) {
+      EXPECT_EQ(*words, console->value);
+    }
   }
 }
 

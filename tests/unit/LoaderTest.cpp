@@ -22,6 +22,7 @@
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
 #include "Platform.h"
+#include "Settings.h"
 #include "Version.h"
 #if defined(_WIN32)
 #include <winver.h>
@@ -31,62 +32,43 @@
 namespace kestav::test {
 namespace {
 
-TEST(Loader, OnLoadRegistersTheSettingsInOrder) {
+// Every row of the table of facts, as the module registers it: compared
+// with the rows the build made from the table, not with a copy of them.
+TEST(Loader, OnLoadRegistersEveryVariableOfTheTableInOrder) {
   sdk::HostSession session;
   RecordingObserver observer;
   session.setObserver(&observer);
   host::LoadedPlugin plugin(session);
   ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
 
-  struct Expected {
-    const char* name;
-    const char* defaultText;
-    const char* description;
-    float max;
-    float value;
-  };
-  const Expected kExpected[] = {
-      {"autoscreenshot_enabled", "1", "Enable or Disable the Auto Screenshot Plugin", 4.0F, 1.0F},
-      {"screenshot_delay", "15", "How long to wait before taking screenshot", 60.0F, 15.0F},
-      {"screenshot_button", "0", "Keyboard button to send for screenshot", 3.0F, 0.0F},
-      {"screenshot_hold", "0", "How long each key stays down, in milliseconds", 500.0F, 0.0F},
-  };
-  // And the folder, a text with no bounds.
-  ASSERT_EQ(observer.registered.size(), std::size(kExpected) + 1);
-  const sdk::ConsoleVariable& folder = observer.registered.back();
-  EXPECT_EQ(folder.name, "screenshot_folder");
-  EXPECT_EQ(folder.defaultText, "");
-  EXPECT_EQ(folder.description, "Folder your screenshot tool saves into, checked after the keys");
-  EXPECT_TRUE(folder.holdsText);
-  EXPECT_FALSE(folder.hasMin);
-  EXPECT_FALSE(folder.hasMax);
-  EXPECT_TRUE(folder.saveToConfig);
-  observer.registered.pop_back();
-  ASSERT_EQ(observer.registered.size(), std::size(kExpected));
-  ASSERT_EQ(session.variables().size(), std::size(kExpected) + 1);
-  for (std::size_t index = 0; index < std::size(kExpected); ++index) {
-    const Expected& expected = kExpected[index];
+  ASSERT_EQ(observer.registered.size(), std::size(kAllSettings));
+  ASSERT_EQ(session.variables().size(), std::size(kAllSettings));
+  std::vector<std::string> steps;
+  for (std::size_t index = 0; index < std::size(kAllSettings); ++index) {
+    const AnySetting& expected = kAllSettings[index];
     const sdk::ConsoleVariable& variable = observer.registered[index];
     SCOPED_TRACE(expected.name);
     EXPECT_EQ(variable.name, expected.name);
     EXPECT_EQ(variable.defaultText, expected.defaultText);
     EXPECT_EQ(variable.description, expected.description);
     EXPECT_TRUE(variable.searchable);
-    EXPECT_TRUE(variable.hasMin);
-    EXPECT_EQ(variable.min, 0.0F);
-    EXPECT_TRUE(variable.hasMax);
-    EXPECT_EQ(variable.max, expected.max);
     EXPECT_TRUE(variable.saveToConfig);
-    EXPECT_EQ(session.variables()[index]->value, expected.value);
+    // A number runs from 0 to its largest value; text has no bounds, and
+    // the console tells the two apart by the default alone.
+    EXPECT_EQ(variable.holdsText, !expected.bounded);
+    EXPECT_EQ(variable.hasMin, expected.bounded);
+    EXPECT_EQ(variable.min, 0.0F);
+    EXPECT_EQ(variable.hasMax, expected.bounded);
+    EXPECT_EQ(variable.max, expected.max);
+    // The console holds the default as the table writes it.
+    EXPECT_EQ(session.variables()[index]->text, expected.defaultText);
+    steps.push_back(std::string("register ") + expected.name);
   }
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 1U);
   // The subscription comes last: no match end can reach a plug-in whose
   // settings are not all there.
-  EXPECT_EQ(observer.steps,
-            (std::vector<std::string>{"register autoscreenshot_enabled",
-                                      "register screenshot_delay", "register screenshot_button",
-                                      "register screenshot_hold", "register screenshot_folder",
-                                      std::string("hook ") + kMatchWinnerEvent}));
+  steps.push_back(std::string("hook ") + kMatchWinnerEvent);
+  EXPECT_EQ(observer.steps, steps);
 }
 
 // As the platform does, an unloaded plug-in's variables leave with it, and
@@ -95,21 +77,21 @@ TEST(Loader, UnloadEndsTheSubscriptionAndRemovesTheSettings) {
   sdk::HostSession session;
   host::LoadedPlugin plugin(session);
   ASSERT_TRUE(plugin.load(KESTAV_MODULE_PATH).ok());
-  session.setVariable("screenshot_delay", "30");
-  session.setVariable("screenshot_folder", "/tmp");
+  session.setVariable(kDelay.name, "30");
+  session.setVariable(kFolder.name, "/tmp");
   plugin.unload();
   EXPECT_FALSE(plugin.loaded());
   EXPECT_EQ(session.hookCount(kMatchWinnerEvent), 0U);
-  EXPECT_EQ(session.findVariable("screenshot_delay"), nullptr);
+  EXPECT_EQ(session.findVariable(kDelay.name), nullptr);
   EXPECT_TRUE(session.variables().empty());
 
   host::LoadedPlugin again(session);
   ASSERT_TRUE(again.load(KESTAV_MODULE_PATH).ok());
-  EXPECT_EQ(session.findVariable("screenshot_delay")->value, 15.0F);
-  EXPECT_EQ(session.findVariable("screenshot_folder")->text, "");
-  EXPECT_EQ(session.variables().size(), 5U);
+  EXPECT_EQ(session.findVariable(kDelay.name)->value, static_cast<float>(kDelay.defaultValue));
+  EXPECT_EQ(session.findVariable(kFolder.name)->text, kFolder.defaultText);
+  EXPECT_EQ(session.variables().size(), std::size(kAllSettings));
   // The folder's change callback is the new plug-in's own.
-  EXPECT_EQ(session.setVariable("screenshot_folder", "/tmp").outcome, sdk::SetOutcome::set);
+  EXPECT_EQ(session.setVariable(kFolder.name, "/tmp").outcome, sdk::SetOutcome::set);
 }
 
 // The real module's bytes, changed by `change`, written to `path`.
@@ -344,7 +326,7 @@ TEST(Loader, TheModuleRunsAwayFromItsPreferredBase) {
   EXPECT_FALSE(entry >= preferred && entry < preferred + size)
       << "loaded at its preferred base " << std::hex << preferred;
   // And it works there: its settings are registered.
-  EXPECT_NE(session.findVariable("screenshot_delay"), nullptr);
+  EXPECT_NE(session.findVariable(kDelay.name), nullptr);
 }
 
 // Windows shows the DLL's version resource in its properties, and crash
@@ -378,9 +360,16 @@ TEST(Loader, TheDllCarriesItsNameAndVersion) {
   ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
   const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
   EXPECT_EQ(info->dwSignature, 0xFEEF04BDU);
+  // All four numbers, the version's own and 0 for each it leaves out.
+  std::string version = KESTAV_AUTOSCREENSHOT_VERSION;
+  while (std::count(version.begin(), version.end(), '.') < 3) version += ".0";
   const std::string numbers = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
-                              std::to_string(LOWORD(info->dwFileVersionMS));
-  EXPECT_EQ(numbers, KESTAV_AUTOSCREENSHOT_VERSION);
+                              std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+                              std::to_string(LOWORD(info->dwFileVersionLS));
+  EXPECT_EQ(numbers, version);
+  EXPECT_EQ(info->dwProductVersionMS, info->dwFileVersionMS);
+  EXPECT_EQ(info->dwProductVersionLS, info->dwFileVersionLS);
 }
 #endif
 

@@ -2,16 +2,23 @@
 // reads it and checked against the real module's console variables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CaptureFacts.h"
 #include "Console.h"
+#include "ConsoleValue.h"
 #include "Harness.h"
 #include "ModuleSupport.h"
+#include "ScreenshotButtons.h"
+#include "Settings.h"
+#include "Version.h"
 
 namespace kestav::test {
 namespace {
@@ -36,57 +43,108 @@ class SettingsPageTest : public ::testing::Test {
   host::Console console{harness, out, err};
 };
 
+// The page the build makes, as the platform shows it: each control on the
+// variable or command the table names, with the module's own bounds and
+// defaults, and the capture window's hours.
 TEST_F(SettingsPageTest, OurPageFitsTheModulesConsoleVariables) {
   EXPECT_TRUE(console.execute(std::string("settings ") + KESTAV_SETTINGS_PAGE, "test", 1))
       << err.str();
   EXPECT_EQ(err.str(), "");
   const std::string page = out.str();
-  for (const char* shown : {
-           "settings page: KESTAV Auto Screenshot\n",
-           "  drop-down \"When to take a screenshot\": After every match (autoscreenshot_enabled = "
-           "1)",
-           "  integer slider \"Seconds to wait after the match ends\": 15 (screenshot_delay, 0 to "
-           "60)\n",
-           "  drop-down \"Key to press\": F12 (screenshot_button = 0); choices: F12, F9, Game Bar "
-           "(Windows+Alt+Print Screen), Print Screen\n",
-           "  integer slider \"Milliseconds each key stays down: OBS Studio needs 100 (0: "
-           "none)\": 0 (screenshot_hold, 0 to 500)\n",
-           "as OBS Studio does: set the milliseconds above to 100.",
-           // The capture window's hours as the table makes them, whole.
-           "only from 02:00 to 02:59 UTC between mid-March and early November, from 03:00 to "
-           "03:59 UTC the rest of the year",
-           "in the console (F6): screenshot_folder \"C:\\Users\\YOU\\Videos\\Captures\"\n",
-           "  button \"Take a test screenshot\": runs \"autoscreenshot_test\"\n",
-           "  button \"When is the next capture?\": runs \"autoscreenshot_next\"\n",
+  const auto slider = [](const char* label, const Setting& setting) {
+    return std::string("  integer slider \"") + label +
+           "\": " + std::to_string(setting.defaultValue) + " (" + setting.name + ", 0 to " +
+           formatNumber(setting.max) + ")\n";
+  };
+  const auto button = [](const char* label, const char* command) {
+    return std::string("  button \"") + label + "\": runs \"" + command + "\"\n";
+  };
+  const auto hours = [](int hour) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:00 to %02d:59 UTC", hour, hour);
+    return std::string(text);
+  };
+  for (const std::string& shown : {
+           std::string("settings page: ") + KESTAV_AUTOSCREENSHOT_NAME + "\n",
+           slider("Seconds to wait after the match ends", kDelay),
+           slider("Milliseconds each key stays down: OBS Studio needs 100 (0: none)", kHold),
+           std::string("as OBS Studio does: set the milliseconds above to 100."),
+           "only from " + hours(kSummerCaptureHour) + " between mid-March and early November, " +
+               "from " + hours(kWinterCaptureHour) + " the rest of the year",
+           "presses the key after " + formatNumber(kDefaultTestSeconds) + " seconds",
+           std::string("in the console (F6): ") + kFolder.name +
+               " \"C:\\Users\\YOU\\Videos\\Captures\"\n",
+           button("Take a test screenshot", kTestCommand),
+           button("When is the next capture?", kNextCommand),
+           button("Find my screenshot folder", kFindFolderCommand),
        }) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown << "\nin\n" << page;
+  }
+  // Each drop-down shows its variable's default as one of its choices, and
+  // offers a choice for each row of its table (a label may hold a comma
+  // too, so there are at least as many as rows).
+  struct DropDown {
+    const char* label;
+    Setting setting;
+    std::size_t rows;
+  };
+  for (const DropDown& dropDown :
+       {DropDown{"When to take a screenshot", kCaptureMode, std::size(kCaptureModes)},
+        DropDown{"Key to press", kButton, std::size(kButtons)}}) {
+    SCOPED_TRACE(dropDown.label);
+    const std::string start = std::string("  drop-down \"") + dropDown.label + "\": ";
+    const std::size_t at = page.find(start);
+    ASSERT_NE(at, std::string::npos) << page;
+    const std::string line = page.substr(at, page.find('\n', at) - at);
+    const std::string current = std::string(" (") + dropDown.setting.name + " = " +
+                                std::to_string(dropDown.setting.defaultValue) + "); choices: ";
+    const std::size_t choices = line.find(current);
+    ASSERT_NE(choices, std::string::npos) << line;
+    EXPECT_EQ(line.find("(none of the choices"), std::string::npos) << line;
+    std::size_t separators = 0;
+    for (std::size_t comma = line.find(", ", choices); comma != std::string::npos;
+         comma = line.find(", ", comma + 1)) {
+      ++separators;
+    }
+    EXPECT_GE(separators + 1, dropDown.rows) << line;
   }
 }
 
 TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<std::string> errors;
   };
+  // The module's names and bounds, and values just past them.
+  const std::string delay = kDelay.name;
+  const std::string delayMax = formatNumber(kDelay.max);
+  const std::string belowDelayMax = formatNumber(kDelay.max - 1.0F);
+  const std::string mode = kCaptureMode.name;
+  const std::string modeRange = mode + "'s range 0 to " + formatNumber(kCaptureMode.max);
+  const std::string pastMode = formatNumber(kCaptureMode.max + 3.0F);
+  const std::string test = kTestCommand;
+  const std::string next = kNextCommand;
+  const std::string pastLongest = formatNumber(kLongestTestSeconds + 39.0);
+  const std::string usageOnly = "does not take those words (it would answer with its usage line)";
   const Case kCases[] = {
       {"", {":1: error: the file is empty: it has no title"}},
       {"\n9|text\n", {":1: error: the first line must be the page's title"}},
       {"Page\n3|Thing|x\n", {":2: error: unknown control number 3"}},
       {"Page\nx|Thing\n", {":2: error: cannot read the control number \"x\""}},
-      {"Page\n4|Delay|screenshot_delay|0\n",
+      {"Page\n4|Delay|" + delay + "|0\n",
        {":2: error: a slider has 5 fields (4|Label|variable|min|max), this line 4"}},
       {"Page\n1|Enabled|no_such_variable\n",
        {":2: error: no console variable \"no_such_variable\" is registered by the loaded plug-in"}},
-      {"Page\n5|Delay|screenshot_delay|0|30\n",
-       {":2: error: the slider runs from 0 to 30, screenshot_delay from 0 to 60"}},
-      {"Page\n5|Delay|screenshot_delay|0|59.5\n",
+      {"Page\n5|Delay|" + delay + "|0|" + belowDelayMax + "\n",
+       {":2: error: the slider runs from 0 to " + belowDelayMax + ", " + delay + " from 0 to " +
+        delayMax}},
+      {"Page\n5|Delay|" + delay + "|0|" + belowDelayMax + ".5\n",
        {":2: error: an integer slider's range must be whole numbers"}},
-      {"Page\n4|Delay|screenshot_delay|zero|60\n",
+      {"Page\n4|Delay|" + delay + "|zero|60\n",
        {":2: error: the slider's range \"zero\" to \"60\" is not two numbers"}},
-      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Sometimes@7\n",
-       {":2: error: the choice \"Sometimes\" sets 7, outside autoscreenshot_enabled's range 0 to "
-        "4"}},
-      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Never\n",
+      {"Page\n6|Mode|" + mode + "|Always@1&Sometimes@" + pastMode + "\n",
+       {":2: error: the choice \"Sometimes\" sets " + pastMode + ", outside " + modeRange}},
+      {"Page\n6|Mode|" + mode + "|Always@1&Never\n",
        {":2: error: cannot read the choice \"Never\" (Text@value)"}},
       // A button runs a command of the plug-in's, not the platform's own.
       {"Page\n0|Refresh|cl_settings_refreshplugins\n",
@@ -95,37 +153,36 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
       {"Page\n0|Nothing|\n",
        {":2: error: the button \"Nothing\" runs \"\", which is no command of the loaded plug-in"}},
       // Words its command would answer with its usage line alone.
-      {"Page\n0|Btn|autoscreenshot_test 99\n",
-       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 99\", and autoscreenshot_test "
-        "does not take those words (it would answer with its usage line)"}},
-      {"Page\n0|Btn|autoscreenshot_test 1 2\n",
-       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 1 2\", and autoscreenshot_test "
-        "does not take those words (it would answer with its usage line)"}},
-      {"Page\n0|Btn|autoscreenshot_test 0x10\n",
-       {":2: error: the button \"Btn\" runs \"autoscreenshot_test 0x10\", and autoscreenshot_test "
-        "does not take those words (it would answer with its usage line)"}},
-      {"Page\n0|When|autoscreenshot_next now\n",
-       {":2: error: the button \"When\" runs \"autoscreenshot_next now\", and autoscreenshot_next "
-        "does not take those words (it would answer with its usage line)"}},
+      {"Page\n0|Btn|" + test + " " + pastLongest + "\n",
+       {":2: error: the button \"Btn\" runs \"" + test + " " + pastLongest + "\", and " + test +
+        " " + usageOnly}},
+      {"Page\n0|Btn|" + test + " 1 2\n",
+       {":2: error: the button \"Btn\" runs \"" + test + " 1 2\", and " + test + " " + usageOnly}},
+      {"Page\n0|Btn|" + test + " 0x10\n",
+       {":2: error: the button \"Btn\" runs \"" + test + " 0x10\", and " + test + " " + usageOnly}},
+      {"Page\n0|When|" + next + " now\n",
+       {":2: error: the button \"When\" runs \"" + next + " now\", and " + next + " " + usageOnly}},
       // Every bound and label is checked, not only the upper ones.
-      {"Page\n6|Mode|autoscreenshot_enabled|Always@1&Below@-1\n",
-       {":2: error: the choice \"Below\" sets -1, outside autoscreenshot_enabled's range 0 to 4"}},
-      {"Page\n4|Delay|screenshot_delay|5|60\n",
-       {":2: error: the slider runs from 5 to 60, screenshot_delay from 0 to 60"}},
-      {"Page\n6|Mode|autoscreenshot_enabled|@1\n",
-       {":2: error: cannot read the choice \"@1\" (Text@value)"}},
+      {"Page\n6|Mode|" + mode + "|Always@1&Below@-1\n",
+       {":2: error: the choice \"Below\" sets -1, outside " + modeRange}},
+      {"Page\n4|Delay|" + delay + "|5|" + delayMax + "\n",
+       {":2: error: the slider runs from 5 to " + delayMax + ", " + delay + " from 0 to " +
+        delayMax}},
+      {"Page\n6|Mode|" + mode + "|@1\n", {":2: error: cannot read the choice \"@1\" (Text@value)"}},
       // Past a float's range: refused by range, with no float to show.
-      {"Page\n6|Mode|autoscreenshot_enabled|Huge@1e300\n",
-       {":2: error: the choice \"Huge\" sets 1e300, outside autoscreenshot_enabled's range 0 to "
-        "4"}},
+      {"Page\n6|Mode|" + mode + "|Huge@1e300\n",
+       {":2: error: the choice \"Huge\" sets 1e300, outside " + modeRange}},
       // A choice whose float means another mode than its text.
-      {"Page\n6|Mode|autoscreenshot_enabled|Fridays@3.99999999999999999999\n",
-       {":2: error: the choice \"Fridays\" sets 3.99999999999999999999, stored as 4 (the nearest "
-        "32-bit float), which means something else"}},
+      {"Page\n6|Mode|" + mode + "|Top@" + formatNumber(kCaptureMode.max - 1.0F) +
+           ".99999999999999999999\n",
+       {":2: error: the choice \"Top\" sets " + formatNumber(kCaptureMode.max - 1.0F) +
+        ".99999999999999999999, stored as " + formatNumber(kCaptureMode.max) +
+        " (the nearest 32-bit float), which means something else"}},
       // Lines that end in CR alone (old Mac files) are lines, and a page
       // needs a control.
-      {"Page\r5|Delay|screenshot_delay|0|30\r",
-       {":2: error: the slider runs from 0 to 30, screenshot_delay from 0 to 60"}},
+      {"Page\r5|Delay|" + delay + "|0|" + belowDelayMax + "\r",
+       {":2: error: the slider runs from 0 to " + belowDelayMax + ", " + delay + " from 0 to " +
+        delayMax}},
       {"Page\n", {":1: error: the page has no controls"}},
       {"Page\r\r\r", {":3: error: the page has no controls"}},
       // Empty lines count, and every problem is reported.
@@ -144,9 +201,10 @@ TEST_F(SettingsPageTest, EveryBrokenLineGetsAnErrorWithItsLineNumber) {
                 (c.errors.size() == 1 ? " problem\n" : " problems\n");
     EXPECT_EQ(err.str(), expected);
   }
-  EXPECT_TRUE(check(
-      "Page\n\n8\n7\n9|Just words\n0|Test in 5 s|autoscreenshot_test 5\n0|Now|autoscreenshot_test "
-      "  0\n0|Soon|autoscreenshot_test 60\n0|When|autoscreenshot_next\n"))
+  const std::string defaultWait = formatNumber(kDefaultTestSeconds);
+  EXPECT_TRUE(check("Page\n\n8\n7\n9|Just words\n0|Test in " + defaultWait + " s|" + test + " " +
+                    defaultWait + "\n0|Now|" + test + "   0\n0|Soon|" + test + " " +
+                    formatNumber(kLongestTestSeconds) + "\n0|When|" + next + "\n"))
       << err.str();
   EXPECT_FALSE(console.execute("settings", "test", 1));
   EXPECT_FALSE(console.execute("settings " + (folder / "missing.set").string(), "test", 1));

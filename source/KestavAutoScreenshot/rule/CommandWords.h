@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,10 @@
 
 namespace kestav {
 
-// Whether `text` is a decimal number as the console writes one: a minus,
-// digits with at most one point, and a decimal exponent; no hexadecimal, no
-// "inf" or "nan", which strtod would take.
+// Whether `text` is a decimal number as the console reads one: a minus,
+// digits with at most one point, and a decimal exponent with or without its
+// sign ("1e+1"); no plus in front, no hexadecimal, no "inf" or "nan", which
+// strtod would take.
 inline bool isDecimalNumber(const std::string& text) {
   std::size_t at = 0;
   const auto digits = [&] {
@@ -39,12 +41,15 @@ inline bool isDecimalNumber(const std::string& text) {
   return at == text.size();
 }
 
-// The whole text as a finite decimal number, or nothing. Zero comes without
-// a sign: "-0" waits 0 seconds, as the console stores it.
+// The number the whole text writes, as the console reads it, or nothing.
+// Past a double's range it is the largest double of its sign, as the
+// console clamps it. Zero comes without a sign: "-0" waits 0 seconds, as the
+// console stores it.
 inline std::optional<double> parseDecimalNumber(const std::string& text) {
   if (!isDecimalNumber(text)) return std::nullopt;
   const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
+  // The parentheses keep a `max` macro from <windows.h> out of the call.
+  if (std::isinf(value)) return std::copysign((std::numeric_limits<double>::max)(), value);
   return value == 0.0 ? 0.0 : value;
 }
 
