@@ -26,6 +26,12 @@ constexpr std::size_t kOthersKept = 256;
 // rest waits for the next look.
 constexpr int kBatchesPerLook = 8;
 constexpr std::size_t kJudgedPerLook = 16;
+// A listing that catches up takes at most this many entries.
+constexpr std::size_t kListedAtMost = 512;
+// A listing knows a file by its last write alone, and a file system may
+// stamp a write with a clock a tick behind the system's (Linux's coarse
+// clock): a file stamped this little before the keys counts as after them.
+constexpr std::uint64_t kListedSkew = 1000000;  // 0.1 s in 100 ns
 
 // Cloud files on demand: reading such a placeholder fetches it over the
 // network.
@@ -97,6 +103,9 @@ void SavedCheck::open() {
     return;
   }
   identity_ = identityOf(handle_);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  watchingSince_ = fileTime(now);
   if (!arm()) {
     problem_ = folderError(folder_, GetLastError());
     close();
@@ -176,13 +185,7 @@ void SavedCheck::readChanges(DWORD length) {
     const bool picture = hasPictureName(name);
     switch (change->Action) {
       case FILE_ACTION_ADDED:
-        if (known != nullptr) {
-          known->verdict = FileVerdict::unknown;
-        } else if (picture) {
-          seen_.push_back(newFile(name, looks_));
-        } else if (std::find(newOthers_.begin(), newOthers_.end(), wide) == newOthers_.end()) {
-          newOthers_.push_back(wide);
-        }
+        added(name);
         break;
       case FILE_ACTION_REMOVED:
         if (known != nullptr) {
@@ -248,6 +251,45 @@ void SavedCheck::readChanges(DWORD length) {
     if (change->NextEntryOffset == 0) break;
     at += change->NextEntryOffset;
   }
+}
+
+void SavedCheck::added(const std::string& name) {
+  anyChange_ = true;
+  if (SeenFile* const known = find(name)) {
+    known->verdict = FileVerdict::unknown;
+  } else if (hasPictureName(name)) {
+    seen_.push_back(newFile(name, looks_));
+  } else if (const std::wstring wide = widen(name);
+             std::find(newOthers_.begin(), newOthers_.end(), wide) == newOthers_.end()) {
+    newOthers_.push_back(wide);
+  }
+}
+
+void SavedCheck::catchUp(std::uint64_t keysTime) {
+  if (problem_ || watchingSince_ <= keysTime) return;
+  const std::uint64_t since = keysTime - std::min(keysTime, kListedSkew);
+  std::size_t listed = 0;
+  std::vector<std::string> subfolders;
+  // The entries of `within` ("" the folder itself) written since the keys.
+  const auto list = [&](const std::string& within) {
+    WIN32_FIND_DATAW entry{};
+    const std::string pattern = within.empty() ? "*" : within + "\\*";
+    HANDLE search = FindFirstFileW(widen(withinFolder(folder_, pattern)).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      const std::string name = narrow(entry.cFileName);
+      if (name == "." || name == ".." || fileTime(entry.ftLastWriteTime) < since) continue;
+      const std::string path = within.empty() ? name : within + "\\" + name;
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        added(path);
+      } else if (within.empty()) {
+        subfolders.push_back(path);
+      }
+    } while (++listed < kListedAtMost && FindNextFileW(search, &entry) != 0);
+    FindClose(search);
+  };
+  list("");
+  for (const std::string& subfolder : subfolders) list(subfolder);
 }
 
 void SavedCheck::judge(SeenFile& file) {

@@ -82,6 +82,13 @@ class SavedCheck {
   // Forgets what was seen, for a watch that begins anew; the changes not
   // yet taken in stay.
   void forget();
+  // The keys went out at file time `keysTime`. When this watch began only
+  // after them (the folder was set a moment before, and its watch opened on
+  // the plug-in's own thread after the keys), the system reports nothing
+  // written before it began: the folder, and each subfolder written since,
+  // is listed once for what was written since the keys, taken in as if
+  // reported. A file made and deleted in that moment is not seen.
+  void catchUp(std::uint64_t keysTime);
 
   // Files of other kinds written during the watch (a recording, a tool's
   // temporary file that stayed, desktop.ini, but no folder): by name, first
@@ -109,6 +116,8 @@ class SavedCheck {
   void close() noexcept;
   // Takes in what the system reported into changes_.
   void readChanges(DWORD length);
+  // A file of that name (relative to the folder) came.
+  void added(const std::string& name);
   void noteOther(const std::wstring& name);
   // Judges one file with a picture's name, by its attributes and content.
   void judge(SeenFile& file);
@@ -122,6 +131,8 @@ class SavedCheck {
   bool overflowed_ = false;
   bool anyChange_ = false;
   std::uint32_t looks_ = 0;
+  // When the system began to report the folder's changes, in file time.
+  std::uint64_t watchingSince_ = 0;
   std::vector<SeenFile> seen_;
   // Names of other kinds that came during the watch: a tool's temporary
   // file can still be renamed to a picture's name.

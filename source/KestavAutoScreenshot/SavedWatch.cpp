@@ -110,6 +110,7 @@ std::vector<std::string> SavedWatch::placesWatched() const {
 void SavedWatch::keysOut(std::uint64_t keysTime) {
   keysOut_ = true;
   keysTime_ = keysTime;
+  for (SavedCheck* check : checks()) check->catchUp(keysTime);
   if (folder_) folderLooksAtKeys_ = folder_->looks();
 }
 

@@ -497,6 +497,51 @@ TEST_F(SavedCheckTest, OnePictureAnswersOneSequence) {
   }
 }
 
+// The folder set a moment before the keys: its watch began on the
+// plug-in's own thread only after them, and the system reports nothing of
+// what the tool wrote before that. The folder and its subfolders are then
+// listed for what was written since the keys; what was there before is no
+// news.
+TEST_F(SavedCheckTest, WhatCameBeforeTheWatchBeganIsFound) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> tool;
+    std::string said;  // how the answer begins
+  };
+  const Case kCases[] = {
+      {"a picture", [](const fs::path& f) { write(f / "shot.png", png(1920, 1080)); },
+       "Screenshot saved: shot.png (1920x1080)"},
+      {"a picture in a subfolder",
+       [](const fs::path& f) { write(f / "sub" / "shot.png", png(1280, 720)); },
+       "Screenshot saved: sub\\shot.png (1280x720)"},
+      {"a recording written to",
+       [](const fs::path& f) { std::ofstream(f / "recording.mkv", std::ios::app) << "frames"; },
+       "No new picture in " + utf8(folder) +
+           " 10 s after the keys (F12). Files of other kinds were written there "
+           "(recording.mkv), but no picture."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // What the fixture wrote is well before the keys.
+    pause(300);
+    const std::uint64_t keys = now();
+    c.tool(folder);
+    WatchDesk desk;
+    desk.setFolder(utf8(folder));
+    WatchRequest request;
+    request.number = 1;
+    request.folder = utf8(folder);
+    request.hotKey = "F12";
+    desk.start(request);
+    desk.keysOut(1, keys);
+    const std::vector<WatchAnswer> answers = answersOf(desk, 1);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].said.substr(0, c.said.size()), c.said) << answers[0].said;
+    fs::remove(folder / "shot.png");
+    fs::remove(folder / "sub" / "shot.png");
+  }
+}
+
 // So many changes that the system could not name them, and no picture:
 // said, since one may have been the picture.
 TEST_F(SavedCheckTest, AnOverflowIsSaid) {
