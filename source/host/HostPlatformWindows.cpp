@@ -207,21 +207,26 @@ ThreadIds runningThreads() {
   return ids;
 }
 
-// Where a thread began: the address the system started it at, through
-// ntdll's query (no import library has it); null when it cannot be asked.
-const void* threadStart(DWORD id) {
+// A running thread's start: the address the system started it at, through
+// ntdll's query (no import library has it).
+struct ThreadStart {
+  bool running = false;
+  const void* address = nullptr;  // null when it cannot be told
+};
+ThreadStart threadStart(DWORD id) {
   using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
   constexpr int kWin32StartAddress = 9;
   static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
-  if (query == nullptr) return nullptr;
+  ThreadStart start;
+  if (query == nullptr) return start;
   const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
-  if (thread == nullptr) return nullptr;
-  void* start = nullptr;
+  if (thread == nullptr) return start;
   DWORD exitCode = 0;
-  const bool running = GetExitCodeThread(thread, &exitCode) && exitCode == STILL_ACTIVE;
-  if (!running || query(thread, kWin32StartAddress, &start, sizeof start, nullptr) != 0) {
-    start = nullptr;
+  start.running = GetExitCodeThread(thread, &exitCode) && exitCode == STILL_ACTIVE;
+  void* address = nullptr;
+  if (start.running && query(thread, kWin32StartAddress, &address, sizeof address, nullptr) == 0) {
+    start.address = address;
   }
   CloseHandle(thread);
   return start;
@@ -247,8 +252,17 @@ std::size_t newPluginThreads(const ThreadIds& before,
     if (id == keyboardThread || std::find(before.begin(), before.end(), id) != before.end()) {
       continue;
     }
-    const void* start = threadStart(static_cast<DWORD>(id));
-    if (start != nullptr && (inModule(start) || inCRuntime(start))) ++count;
+    // Wine tells a thread's start only once the thread has begun to run,
+    // which a busy machine may not have let it do yet: given a second; one
+    // that has not run by then began in the plug-in's time and may yet run
+    // its code, so it counts.
+    ThreadStart start = threadStart(static_cast<DWORD>(id));
+    for (int wait = 0; start.running && start.address == nullptr && wait < 100; ++wait) {
+      Sleep(10);
+      start = threadStart(static_cast<DWORD>(id));
+    }
+    if (!start.running) continue;
+    if (start.address == nullptr || inModule(start.address) || inCRuntime(start.address)) ++count;
   }
   return count;
 }
