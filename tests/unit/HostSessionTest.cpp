@@ -1,10 +1,15 @@
-// The host-side state behind the SDK: console values, hooks and timeouts.
+// The host-side state behind the SDK: console values, hooks, timeouts, the
+// game thread's queue and the canvas.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ModuleSupport.h"
@@ -338,6 +343,198 @@ TEST_F(HostSessionTest, AToastReachesTheObserverWithThePlatformsDefaults) {
   EXPECT_EQ(observer.toasts[0].type, 0U);
   EXPECT_EQ(observer.toasts[0].width, 290.0F);
   EXPECT_EQ(observer.toasts[0].height, 60.0F);
+}
+
+// Handed over from other threads at once: every action runs on the game
+// thread, at the next tick and not before, each thread's in the order it
+// handed them over; what an action hands over waits for the tick after.
+TEST_F(HostSessionTest, ExecuteRunsOnTheGameThreadAtTheNextTickInEachThreadsOrder) {
+  struct Tick {
+    const char* what;
+    std::function<std::size_t()> tick;
+  };
+  const Tick kTicks[] = {
+      {"runQueued", [this] { return session.runQueued(); }},
+      {"advance 0", [this] { return session.advance(0.0); }},
+      {"advance 5", [this] { return session.advance(5.0); }},
+  };
+  constexpr int kPerThread = 200;
+  for (const Tick& tick : kTicks) {
+    SCOPED_TRACE(tick.what);
+    // Filled on the game thread only.
+    std::vector<std::pair<int, int>> ran;
+    bool offTheGameThread = false;
+    bool afterAction = false;
+    const auto handOver = [&](int thread) {
+      for (int number = 0; number < kPerThread; ++number) {
+        game->Execute([&, thread, number](GameWrapper* wrapper) {
+          EXPECT_EQ(wrapper, game.get());
+          offTheGameThread = offTheGameThread || !session.onGameThread();
+          ran.emplace_back(thread, number);
+          if (thread == 0 && number == 0) {
+            wrapper->Execute([&](GameWrapper*) { afterAction = true; });
+          }
+        });
+      }
+    };
+    std::thread first(handOver, 0);
+    std::thread second(handOver, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(session.queuedActions(), 2U * kPerThread);
+    tick.tick();
+    ASSERT_EQ(ran.size(), 2U * kPerThread);
+    EXPECT_FALSE(offTheGameThread);
+    int next[2] = {0, 0};
+    for (const auto& [thread, number] : ran) EXPECT_EQ(number, next[thread]++);
+    EXPECT_FALSE(afterAction);
+    EXPECT_EQ(session.runQueued(), 1U);
+    EXPECT_TRUE(afterAction);
+  }
+}
+
+// As the clock runs, what a timeout hands over runs right after it, before
+// the next timeout.
+TEST_F(HostSessionTest, WhatATimeoutHandsOverRunsBeforeTheNextTimeout) {
+  std::vector<std::string> ran;
+  game->SetTimeout(
+      [&](GameWrapper* wrapper) {
+        ran.emplace_back("timeout at 1");
+        wrapper->Execute([&](GameWrapper*) { ran.emplace_back("its action"); });
+      },
+      1.0F);
+  game->SetTimeout([&](GameWrapper*) { ran.emplace_back("timeout at 2"); }, 2.0F);
+  game->Execute([&](GameWrapper*) { ran.emplace_back("handed over before"); });
+  session.advance(3.0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"handed over before", "timeout at 1", "its action",
+                                           "timeout at 2"}));
+}
+
+// Nothing of an unloaded plug-in is kept: what it handed over is dropped
+// unrun, with its captures destroyed before its module could go, and what
+// it hands over later, from any thread, is never kept.
+TEST_F(HostSessionTest, NothingAnUnloadedPluginHandsOverIsKept) {
+  const sdk::PluginId other = session.newPluginId();
+  GameWrapper otherGame(session, other);
+  const auto captured = std::make_shared<int>(0);
+  game->Execute([captured](GameWrapper*) { ++*captured; });
+  std::thread([&] {
+    game->Execute([captured](GameWrapper*) { ++*captured; });
+    console->executeCommand("echo too late");
+  }).join();
+  bool otherRan = false;
+  otherGame.Execute([&](GameWrapper*) { otherRan = true; });
+  EXPECT_EQ(captured.use_count(), 3);
+
+  const sdk::HostSession::Dropped dropped = session.dropPlugin(1);
+  EXPECT_EQ(dropped.actions, 3U);
+  EXPECT_EQ(captured.use_count(), 1);
+  game->Execute([captured](GameWrapper*) { ++*captured; });
+  std::thread([&] { game->Execute([captured](GameWrapper*) { ++*captured; }); }).join();
+  EXPECT_EQ(captured.use_count(), 1);
+  EXPECT_EQ(session.queuedActions(), 1U);
+  EXPECT_EQ(session.runQueued(), 1U);
+  EXPECT_TRUE(otherRan);
+  EXPECT_EQ(*captured, 0);
+  EXPECT_TRUE(session.takeFaults().empty());
+}
+
+// A console line a plug-in hands over reaches whoever runs the console on
+// the game thread, at once there and at the next tick from another thread;
+// what goes wrong with it is the plug-in's fault.
+TEST_F(HostSessionTest, ExecuteCommandReachesTheConsoleOnTheGameThread) {
+  struct : sdk::HostObserver {
+    std::optional<std::string> consoleLineRequested(sdk::PluginId owner, const std::string& line,
+                                                    bool log) override {
+      lines.push_back(line + (log ? " (shown)" : " (not shown)") + " from " +
+                      std::to_string(owner) + (session->onGameThread() ? "" : " off the thread"));
+      if (line == "fails") return "it fails";
+      return std::nullopt;
+    }
+    sdk::HostSession* session = nullptr;
+    std::vector<std::string> lines;
+  } observer;
+  observer.session = &session;
+  session.setObserver(&observer);
+  console->executeCommand("screenshot_delay 5");
+  console->executeCommand("quiet", false);
+  std::thread([&] { console->executeCommand("from a thread"); }).join();
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"screenshot_delay 5 (shown) from 1",
+                                                      "quiet (not shown) from 1"}));
+  EXPECT_EQ(session.runQueued(), 1U);
+  EXPECT_EQ(observer.lines.back(), "from a thread (shown) from 1");
+  EXPECT_TRUE(session.takeFaults().empty());
+  console->executeCommand("fails");
+  EXPECT_EQ(session.takeFaults(),
+            std::vector<std::string>{"executeCommand(\"fails\") failed: it fails"});
+  session.setObserver(nullptr);
+  // With nothing to run it, the line fails.
+  console->executeCommand("lost");
+  EXPECT_EQ(
+      session.takeFaults(),
+      std::vector<std::string>{"executeCommand(\"lost\") failed: there is no console to run it"});
+}
+
+// Each frame draws every drawable in the order registered, on one canvas
+// that starts at the top left corner in opaque white, so that what a handle
+// kept past its frame draws is in no frame; a plug-in's drawables end with
+// UnregisterDrawables or its unload, and no one else's do.
+TEST_F(HostSessionTest, DrawablesDrawEachFrameUntilTheyAreEnded) {
+  const sdk::PluginId other = session.newPluginId();
+  GameWrapper otherGame(session, other);
+  std::optional<CanvasWrapper> kept;
+  game->RegisterDrawable([&](CanvasWrapper canvas) {
+    canvas.DrawString("first", 1.0F, 1.0F);
+    canvas.SetPosition({5, 6});
+    canvas.SetColor(static_cast<char>(255), 0, 10, static_cast<char>(128));
+    canvas.DrawString("second", 0.5F, 3.0F);
+    kept = canvas;
+  });
+  otherGame.RegisterDrawable([](CanvasWrapper canvas) {
+    const Vector2 size = canvas.GetSize();
+    canvas.DrawString(std::to_string(size.X) + "x" + std::to_string(size.Y), 1.0F, 1.0F);
+  });
+  game->RegisterDrawable([](CanvasWrapper) {});
+  const auto describe = [](const sdk::HostSession::Frame& frame) {
+    std::vector<std::string> drawn;
+    for (const sdk::DrawnString& string : frame.drawn) {
+      drawn.push_back(std::to_string(string.owner) + " " + string.text + " at " +
+                      std::to_string(string.position.X) + "," + std::to_string(string.position.Y) +
+                      " colour " + std::to_string(string.colour[0]) + "," +
+                      std::to_string(string.colour[1]) + "," + std::to_string(string.colour[2]) +
+                      "," + std::to_string(string.colour[3]) + " scale " +
+                      std::to_string(string.xScale) + "x" + std::to_string(string.yScale));
+    }
+    return drawn;
+  };
+  const std::vector<std::string> frame = {
+      "1 first at 0,0 colour 255,255,255,255 scale 1.000000x1.000000",
+      "1 second at 5,6 colour 255,0,10,128 scale 0.500000x3.000000",
+      "2 1920x1080 at 5,6 colour 255,0,10,128 scale 1.000000x1.000000"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const sdk::HostSession::Frame drawn = session.drawCanvas();
+    EXPECT_EQ(drawn.drawables, 3U);
+    EXPECT_EQ(describe(drawn), frame);
+  }
+  ASSERT_TRUE(kept);
+  kept->DrawString("after its frame", 1.0F, 1.0F);
+  EXPECT_EQ(session.drawCanvas().drawn.size(), frame.size());
+  EXPECT_EQ(game->GetScreenSize().X, 1920);
+  EXPECT_EQ(game->GetScreenSize().Y, 1080);
+
+  game->UnregisterDrawables();
+  EXPECT_EQ(session.drawableCount(), 1U);
+  game->RegisterDrawable([](CanvasWrapper) {});
+  EXPECT_EQ(session.dropPlugin(1).drawables, 1U);
+  const sdk::HostSession::Frame left = session.drawCanvas();
+  EXPECT_EQ(left.drawables, 1U);
+  EXPECT_EQ(describe(left),
+            std::vector<std::string>{"2 1920x1080 at 0,0 colour 255,255,255,255 scale "
+                                     "1.000000x1.000000"});
+  EXPECT_EQ(session.dropPlugin(other).drawables, 1U);
+  EXPECT_EQ(session.drawCanvas().drawables, 0U);
 }
 
 }  // namespace

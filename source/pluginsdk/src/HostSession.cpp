@@ -4,6 +4,7 @@
 #include "pluginsdk/ConsoleNumber.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace kestav::sdk {
@@ -54,6 +57,23 @@ struct Timeout {
   PluginId owner;
   GameWrapper* wrapper;
   std::function<void(GameWrapper*)> action;
+};
+
+// Handed over to the game thread: an action (Execute), or a console line
+// (executeCommand from another thread) when there is no action.
+struct Queued {
+  std::uint64_t sequence = 0;
+  PluginId owner = 0;
+  GameWrapper* wrapper = nullptr;
+  std::function<void(GameWrapper*)> action;
+  std::string line;
+  bool log = false;
+};
+
+struct Drawable {
+  std::uint64_t id;
+  PluginId owner;
+  std::function<void(CanvasWrapper)> draw;
 };
 
 // Deadline in microseconds first, then the order in which timeouts were set.
@@ -103,6 +123,20 @@ struct HostSession::State {
   std::int64_t nowMicros = 0;
   std::map<TimeoutKey, Timeout> timeouts;
   std::uint64_t lastTimeoutSequence = 0;
+
+  const std::thread::id gameThread = std::this_thread::get_id();
+  // What any thread hands over to the game thread, and the plug-ins that
+  // may no longer hand anything over: guarded by queueLock, the one part of
+  // the session that other threads reach.
+  mutable std::mutex queueLock;
+  std::deque<Queued> queued;
+  std::uint64_t lastQueuedSequence = 0;
+  std::set<PluginId> unloaded;
+
+  std::vector<Drawable> drawables;
+  std::uint64_t lastDrawableId = 0;
+  Canvas canvas;
+  std::atomic<bool> inGame{true};
 };
 
 HostSession::HostSession() : state_(std::make_unique<State>()) {}
@@ -363,6 +397,9 @@ std::size_t HostSession::advance(double seconds) {
   // The clock stops short of "never", so a never-due timeout stays pending.
   const std::int64_t target =
       span >= kNever - 1 - state_->nowMicros ? kNever - 1 : state_->nowMicros + span;
+  // The game ticks as its clock runs: what was handed over before the clock
+  // moves runs first, and what a timeout hands over right after it.
+  runQueued();
   std::size_t ran = 0;
   std::size_t ranAtThisInstant = 0;
   while (!state_->timeouts.empty() && state_->timeouts.begin()->first.first <= target) {
@@ -388,6 +425,7 @@ std::size_t HostSession::advance(double seconds) {
     guarded("a timeout of the plug-in", [&] { timeout.action(timeout.wrapper); });
     ++ran;
     if (state_->observer != nullptr) state_->observer->timeoutRan(timeout.owner);
+    runQueued();
   }
   if (target > state_->nowMicros) {
     state_->nowMicros = target;
@@ -448,8 +486,131 @@ bool HostSession::runCommand(const std::vector<std::string>& words) {
   return true;
 }
 
+bool HostSession::onGameThread() const noexcept {
+  return std::this_thread::get_id() == state_->gameThread;
+}
+
+void HostSession::handOver(PluginId owner, GameWrapper* wrapper,
+                           std::function<void(GameWrapper*)> action) {
+  const std::lock_guard<std::mutex> lock(state_->queueLock);
+  // An unloaded plug-in's action is never kept: it would run, or at least
+  // be destroyed, after its module is gone.
+  if (state_->unloaded.count(owner) != 0) return;
+  state_->queued.push_back(
+      Queued{++state_->lastQueuedSequence, owner, wrapper, std::move(action), {}, false});
+}
+
+void HostSession::executeCommand(PluginId owner, std::string line, bool log) {
+  if (onGameThread()) {
+    runConsoleLine(owner, line, log);
+    return;
+  }
+  // Nowhere but on the game thread does the console run.
+  const std::lock_guard<std::mutex> lock(state_->queueLock);
+  if (state_->unloaded.count(owner) != 0) return;
+  state_->queued.push_back(
+      Queued{++state_->lastQueuedSequence, owner, nullptr, {}, std::move(line), log});
+}
+
+void HostSession::runConsoleLine(PluginId owner, const std::string& line, bool log) {
+  const std::optional<std::string> failed =
+      state_->observer != nullptr ? state_->observer->consoleLineRequested(owner, line, log)
+                                  : std::optional<std::string>("there is no console to run it");
+  if (failed) state_->faults.push_back("executeCommand(\"" + line + "\") failed: " + *failed);
+}
+
+std::size_t HostSession::runQueued() {
+  std::uint64_t last = 0;
+  {
+    const std::lock_guard<std::mutex> lock(state_->queueLock);
+    last = state_->lastQueuedSequence;
+  }
+  // One at a time from the queue itself, not from a copy: should what runs
+  // on the way drop a plug-in, the rest of that plug-in's goes with it,
+  // unrun, before its module could.
+  std::size_t ran = 0;
+  while (true) {
+    Queued next;
+    {
+      const std::lock_guard<std::mutex> lock(state_->queueLock);
+      if (state_->queued.empty() || state_->queued.front().sequence > last) break;
+      next = std::move(state_->queued.front());
+      state_->queued.pop_front();
+    }
+    if (next.action) {
+      guarded("an action the plug-in handed to Execute", [&] { next.action(next.wrapper); });
+    } else {
+      runConsoleLine(next.owner, next.line, next.log);
+    }
+    ++ran;
+  }
+  return ran;
+}
+
+std::size_t HostSession::queuedActions() const {
+  const std::lock_guard<std::mutex> lock(state_->queueLock);
+  return state_->queued.size();
+}
+
+void HostSession::addDrawable(PluginId owner, std::function<void(CanvasWrapper)> drawable) {
+  state_->drawables.push_back(Drawable{++state_->lastDrawableId, owner, std::move(drawable)});
+}
+
+void HostSession::removeDrawables(PluginId owner) {
+  std::erase_if(state_->drawables,
+                [owner](const Drawable& drawable) { return drawable.owner == owner; });
+}
+
+std::size_t HostSession::drawableCount() const noexcept { return state_->drawables.size(); }
+
+HostSession::Frame HostSession::drawCanvas() {
+  Canvas& canvas = state_->canvas;
+  canvas = Canvas{};
+  // A drawable may register or unregister drawables: walk a list of
+  // identities, and call a copy of each that is still there at its turn.
+  std::vector<std::uint64_t> due;
+  due.reserve(state_->drawables.size());
+  for (const Drawable& drawable : state_->drawables) due.push_back(drawable.id);
+  for (const std::uint64_t id : due) {
+    const auto found = std::find_if(state_->drawables.begin(), state_->drawables.end(),
+                                    [id](const Drawable& drawable) { return drawable.id == id; });
+    if (found == state_->drawables.end()) continue;
+    const Drawable drawable = *found;
+    canvas.drawing = drawable.owner;
+    guarded("a drawable of the plug-in", [&] { drawable.draw(CanvasWrapper(&canvas)); });
+  }
+  Frame frame;
+  frame.drawables = due.size();
+  frame.drawn = std::move(canvas.drawn);
+  canvas.drawn.clear();
+  return frame;
+}
+
+void HostSession::setInGame(bool inGame) noexcept { state_->inGame = inGame; }
+
+bool HostSession::inGame() const noexcept { return state_->inGame; }
+
 HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
   Dropped dropped;
+  // Taken out under the lock, destroyed after it: a plug-in's action may
+  // hand something over as it is destroyed.
+  std::deque<Queued> unrun;
+  {
+    const std::lock_guard<std::mutex> lock(state_->queueLock);
+    state_->unloaded.insert(owner);
+    for (auto entry = state_->queued.begin(); entry != state_->queued.end();) {
+      if (entry->owner != owner) {
+        ++entry;
+        continue;
+      }
+      unrun.push_back(std::move(*entry));
+      entry = state_->queued.erase(entry);
+    }
+  }
+  dropped.actions = unrun.size();
+  unrun.clear();
+  dropped.drawables = std::erase_if(
+      state_->drawables, [owner](const Drawable& drawable) { return drawable.owner == owner; });
   dropped.commands = std::erase_if(
       state_->commands, [owner](const ConsoleCommand& command) { return command.owner == owner; });
   dropped.hooks =

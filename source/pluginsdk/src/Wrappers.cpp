@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bakkesmod/wrappers/GameWrapper.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "bakkesmod/wrappers/cvarmanagerwrapper.h"
 #include "bakkesmod/wrappers/cvarwrapper.h"
 #include "pluginsdk/HostSession.h"
@@ -81,6 +82,10 @@ void CVarManagerWrapper::registerNotifier(std::string cvar,
       owner_, std::move(cvar), std::move(description), permissions, std::move(notifier)});
 }
 
+void CVarManagerWrapper::executeCommand(std::string command, bool log) {
+  session_->executeCommand(owner_, std::move(command), log);
+}
+
 bool CVarManagerWrapper::removeNotifier(
     std::string cvar) {  // NOLINT(performance-unnecessary-value-param)
   return session_->removeCommand(owner_, cvar);
@@ -104,3 +109,37 @@ void GameWrapper::Toast(std::string title, std::string text, std::string texture
   session_->toast(owner_, kestav::sdk::Toast{std::move(title), std::move(text), std::move(texture),
                                              timeout, toastType, width, height});
 }
+
+void GameWrapper::Execute(std::function<void(GameWrapper*)> theLambda) {
+  session_->handOver(owner_, this, std::move(theLambda));
+}
+
+void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
+  session_->addDrawable(owner_, std::move(callback));
+}
+
+void GameWrapper::UnregisterDrawables() { session_->removeDrawables(owner_); }
+
+Vector2 GameWrapper::GetScreenSize() { return kestav::sdk::kScreenSize; }
+
+bool GameWrapper::IsInGame() { return session_->inGame(); }
+
+void CanvasWrapper::SetPosition(Vector2 pos) {
+  if (canvas_ != nullptr) canvas_->position = pos;
+}
+
+void CanvasWrapper::SetColor(char Red, char Green, char Blue, char Alpha) {
+  // A char's bits as the byte they are, wherever char is signed.
+  if (canvas_ != nullptr) {
+    canvas_->colour = {static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
+                       static_cast<std::uint8_t>(Blue), static_cast<std::uint8_t>(Alpha)};
+  }
+}
+
+void CanvasWrapper::DrawString(std::string text, float xScale, float yScale) {
+  if (canvas_ == nullptr) return;
+  canvas_->drawn.push_back(kestav::sdk::DrawnString{
+      canvas_->drawing, std::move(text), canvas_->position, canvas_->colour, xScale, yScale});
+}
+
+Vector2 CanvasWrapper::GetSize() { return kestav::sdk::kScreenSize; }

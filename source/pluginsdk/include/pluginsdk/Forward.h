@@ -7,6 +7,7 @@ namespace kestav::sdk {
 class HostSession;
 struct ConsoleVariable;
 struct VariableAccess;
+struct Canvas;
 // Tells apart the plug-ins loaded into one session.
 using PluginId = std::uint32_t;
 }  // namespace kestav::sdk

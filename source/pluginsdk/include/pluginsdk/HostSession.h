@@ -1,11 +1,14 @@
 // The host's side of the SDK: console variables, event hooks, timeouts on the
-// host's clock and the console, which the wrappers given to plug-ins act on.
+// host's clock, the console, the game thread's queue and the game's canvas,
+// which the wrappers given to plug-ins act on.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,13 @@
 #include "pluginsdk/Export.h"
 
 namespace kestav::sdk {
+
+// The platform itself, as the owner of its own console variables: no plug-in
+// has this identity, and nothing of it is ever dropped.
+inline constexpr PluginId kPlatform = 0;
+
+// The stand-in's screen, as GetScreenSize and a canvas's GetSize give it.
+inline constexpr Vector2 kScreenSize{1920, 1080};
 
 struct ConsoleVariable {
   std::string name;
@@ -75,6 +85,28 @@ struct ConsoleCommand {
   std::function<void(std::vector<std::string>)> notifier;
 };
 
+// One string a drawable drew, with the canvas's position and colour then.
+struct DrawnString {
+  PluginId owner = 0;
+  std::string text;
+  Vector2 position{0, 0};
+  // Red, green, blue and alpha, each from 0 to 255.
+  std::array<std::uint8_t, 4> colour{};
+  float xScale = 0.0F;
+  float yScale = 0.0F;
+};
+
+// The game's one canvas: what every CanvasWrapper points to. Lives as long
+// as the session, and starts each frame anew.
+struct Canvas {
+  // The plug-in whose drawable is drawing.
+  PluginId drawing = 0;
+  // Each frame starts at the top left corner, in opaque white.
+  Vector2 position{0, 0};
+  std::array<std::uint8_t, 4> colour{255, 255, 255, 255};
+  std::vector<DrawnString> drawn;
+};
+
 struct SetResult {
   SetOutcome outcome;
   float value;  // the value the variable holds afterwards
@@ -98,6 +130,14 @@ class HostObserver {
   virtual void timeoutRan(PluginId /*owner*/) {}
   // The session's clock has moved to `nowMicros`.
   virtual void clockMoved(std::int64_t /*nowMicros*/) {}
+  // A plug-in asked, through executeCommand, for `line` to run as if typed
+  // into the console (and, with `log`, shown first); on the game thread.
+  // What went wrong, or nothing. Only a console can run it.
+  virtual std::optional<std::string> consoleLineRequested(PluginId /*owner*/,
+                                                          const std::string& /*line*/,
+                                                          bool /*log*/) {
+    return "there is no console to run it";
+  }
 };
 
 // The session as whoever drives it sees it (the host, tests, fuzzers): its
@@ -161,10 +201,38 @@ class PLUGINSDK_API HostSession {
   // returns false when no plug-in registered it.
   bool runCommand(const std::vector<std::string>& words);
 
-  // What the plug-ins' code threw from a callback, a timeout, a command or
-  // a change callback since the last call, one sentence each, and
-  // forgetting them. The session catches everything a plug-in throws there
-  // and goes on, as the game does.
+  // The game thread: the one that made the session. Commands, events,
+  // timeouts, queued actions and the canvas run on it; every call of the
+  // session but the wrappers' Execute and executeCommand comes from it.
+  [[nodiscard]] bool onGameThread() const noexcept;
+  // The game thread's tick: runs what plug-ins handed over with Execute (and
+  // executeCommand, from other threads) before this call, in the order
+  // handed over; what those hand over waits for the next tick. Returns how
+  // many ran. advance() ticks too, first and after each timeout.
+  std::size_t runQueued();
+  // How many actions and console lines wait for the next tick.
+  [[nodiscard]] std::size_t queuedActions() const;
+
+  // One frame of the game's canvas: what every drawable drew, and how many
+  // drawables there were.
+  struct Frame {
+    std::size_t drawables = 0;
+    std::vector<DrawnString> drawn;
+  };
+  // Draws one frame: each drawable in the order registered, on one canvas
+  // that starts the frame at the top left corner in opaque white.
+  Frame drawCanvas();
+  [[nodiscard]] std::size_t drawableCount() const noexcept;
+
+  // What IsInGame answers: true until told otherwise.
+  void setInGame(bool inGame) noexcept;
+  [[nodiscard]] bool inGame() const noexcept;
+
+  // What the plug-ins' code threw from a callback, a timeout, a command, a
+  // change callback, a queued action or a drawable since the last call, and
+  // what went wrong with a console line a plug-in ran, one sentence each,
+  // and forgetting them. The session catches everything a plug-in throws
+  // there and goes on, as the game does.
   std::vector<std::string> takeFaults();
 
   // The most timeouts that run at one instant of one advance: a timeout
@@ -178,9 +246,13 @@ class PLUGINSDK_API HostSession {
     std::size_t commands = 0;
     std::size_t changeCallbacks = 0;
     std::size_t variables = 0;
+    // Handed over with Execute or executeCommand, not yet run.
+    std::size_t actions = 0;
+    std::size_t drawables = 0;
   };
-  // Forgets every hook, pending timeout, console command and change callback
-  // of a plug-in, so that none of its code runs after it is unloaded, and
+  // Forgets every hook, pending timeout, console command, change callback,
+  // queued action and drawable of a plug-in, so that none of its code runs
+  // after it is unloaded, and refuses what it hands over from then on;
   // removes the console variables it registered, as the platform does: a
   // plug-in loaded again registers them anew, with their defaults.
   Dropped dropPlugin(PluginId owner);
@@ -206,6 +278,14 @@ class PLUGINSDK_API HostSession {
                 float delaySeconds);
   void registerCommand(ConsoleCommand command);
   bool removeCommand(PluginId owner, std::string_view name);
+  // From any thread.
+  void handOver(PluginId owner, GameWrapper* wrapper, std::function<void(GameWrapper*)> action);
+  void executeCommand(PluginId owner, std::string line, bool log);
+  void addDrawable(PluginId owner, std::function<void(CanvasWrapper)> drawable);
+  void removeDrawables(PluginId owner);
+  // Runs a plug-in's console line on the game thread, keeping what went
+  // wrong as a fault.
+  void runConsoleLine(PluginId owner, const std::string& line, bool log);
 
   // Calls plug-in code, keeping what it throws as a fault that names `what`.
   template <typename Call>

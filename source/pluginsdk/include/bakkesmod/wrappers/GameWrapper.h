@@ -1,4 +1,5 @@
-// A plug-in's access to game events and to timed actions.
+// A plug-in's access to game events, timed actions, the game thread and the
+// game's canvas.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include "bakkesmod/plugin/bakkesmodsdk.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
+#include "bakkesmod/wrappers/wrapperstructs.h"
 #include "pluginsdk/Forward.h"
 
 class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
@@ -32,6 +35,25 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   void Toast(std::string title, std::string text, std::string texture = "default",
              float timeout = 3.5f, std::uint8_t toastType = 0, float width = 290.f,
              float height = 60.f);
+
+  // Runs `theLambda` (copied) on the game thread at its next tick, in the
+  // order handed over, unless the plug-in is unloaded first; never on the
+  // caller's thread, and on the game thread itself also at the next tick.
+  // The one call that may come from any thread: the render thread's page
+  // hands every game function over this way.
+  void Execute(std::function<void(GameWrapper*)> theLambda);
+
+  // Draws with `callback` (copied) on the game's canvas every frame, on the
+  // game thread, until UnregisterDrawables or until the plug-in is unloaded.
+  void RegisterDrawable(std::function<void(CanvasWrapper)> callback);
+  // Ends every drawable of this plug-in.
+  void UnregisterDrawables();
+
+  // The screen's size in pixels.
+  Vector2 GetScreenSize();
+
+  // Whether the player is in a game, not in the menus.
+  bool IsInGame();
 
  private:
   kestav::sdk::HostSession* session_;

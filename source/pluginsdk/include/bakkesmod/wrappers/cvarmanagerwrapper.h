@@ -40,6 +40,12 @@ class BAKKESMOD_PLUGIN_IMPORT CVarManagerWrapper {
   // Removes this plug-in's command `cvar`; false when it has none.
   bool removeNotifier(std::string cvar);
 
+  // Runs `command` (copied), one console line, as if typed into the
+  // console, on the game thread: at once when called there, else at the
+  // game thread's next tick as Execute does. With `log`, the console shows
+  // the line first.
+  void executeCommand(std::string command, bool log = true);
+
  private:
   kestav::sdk::HostSession* session_;
   kestav::sdk::PluginId owner_;

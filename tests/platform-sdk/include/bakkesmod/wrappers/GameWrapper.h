@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bakkesmodsdk.h"
+#include "canvaswrapper.h"
 #include "wrapperstructs.h"
 
 class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
@@ -15,6 +16,11 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   void SetTimeout(std::function<void(GameWrapper*)> theLambda, float time);
   void Toast(std::string title, std::string text, std::string texture = "default",
              float timeout = 3.5f, uint8_t toastType = 0, float width = 290.f, float height = 60.f);
+  void Execute(std::function<void(GameWrapper*)> theLambda);
+  void RegisterDrawable(std::function<void(CanvasWrapper)> callback);
+  void UnregisterDrawables();
+  Vector2 GetScreenSize();
+  bool IsInGame();
 
  private:
   void* impl;

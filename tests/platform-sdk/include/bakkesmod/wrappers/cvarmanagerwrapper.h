@@ -21,6 +21,7 @@ class BAKKESMOD_PLUGIN_IMPORT CVarManagerWrapper {
   void registerNotifier(std::string cvar, std::function<void(std::vector<std::string>)> notifier,
                         std::string description, unsigned char permissions);
   bool removeNotifier(std::string cvar);
+  void executeCommand(std::string command, bool log = true);
 
  private:
   void* impl;
