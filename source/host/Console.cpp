@@ -21,6 +21,7 @@
 #include "TextConversions.h"
 #include "WindowsApi.h"
 #include "pluginsdk/GameEvents.h"
+#include "pluginsdk/PlatformVariables.h"
 
 namespace kestav::host {
 namespace {
@@ -59,6 +60,27 @@ std::string range(const sdk::ConsoleVariable& variable) {
   return text;
 }
 
+// A line without its comment, which begins with a # at the start of a word,
+// as in a shell, so that a file name may hold one (./mod#1.so).
+std::string_view withoutComment(std::string_view text) {
+  for (std::size_t hash = text.find('#'); hash != std::string_view::npos;
+       hash = text.find('#', hash + 1)) {
+    if (hash == 0 || text[hash - 1] == ' ' || text[hash - 1] == '\t') return text.substr(0, hash);
+  }
+  return text;
+}
+
+// A text in double quotes, its control bytes shown and a quote inside it
+// written \", so that it cannot seem to end the text.
+std::string inQuotes(std::string_view text) {
+  std::string quotedText;
+  for (const char c : escaped(text)) {
+    if (c == '"') quotedText += '\\';
+    quotedText += c;
+  }
+  return '"' + quotedText + '"';
+}
+
 // "  NAME ARGS" padded to the help column, then the text.
 void helpLine(std::ostream& out, const std::string& usage, std::string_view text) {
   constexpr std::size_t kColumn = 28;
@@ -79,10 +101,11 @@ const Console::Command Console::kCommands[] = {
      "load the plug-in module at PATH, or the plug-in NAME as the platform finds it: its "
      "module (NAME.dll) in the plug-ins folder, in any case, or beside the host (default: the "
      "one beside the host)",
-     &Console::pluginCommand},
+     &Console::pluginCommand, false},
     {"plugins", "[FOLDER]", "show or set the plug-ins folder (default: plugins beside the host)",
      &Console::pluginsCommand},
-    {"plugin", "unload", "unload it; its pending captures are dropped", &Console::pluginCommand},
+    {"plugin", "unload", "unload it; its pending captures are dropped", &Console::pluginCommand,
+     false},
     // Any other first word names a console variable: help only.
     {"NAME", "", "show a console variable", nullptr},
     {"NAME", "VALUE", "set it (clamped to its range)", nullptr},
@@ -90,7 +113,8 @@ const Console::Command Console::kCommands[] = {
     {"COMMAND", "[ARGS]", "run a console command of the loaded plug-in (listed below)", nullptr},
     {"cvarlist", "", "show every console variable", &Console::cvarlistCommand},
     {"clock", "YYYY-MM-DD HH:MM[:SS]", "set the virtual UTC clock", &Console::clockCommand},
-    {"wait", "SECONDS", "let time pass, up to ten years; due timeouts run", &Console::waitCommand},
+    {"wait", "SECONDS", "let time pass, up to ten years; due timeouts run", &Console::waitCommand,
+     false},
     {"tz", "ZONE", "the local zone of the runtime's normalisation, e.g. America/New_York",
      &Console::tzCommand},
     {"matchend", "", "a match has a winner", &Console::matchendCommand},
@@ -112,6 +136,10 @@ const Console::Command Console::kCommands[] = {
      "(F12, F9, PrintScreen, F1 to F24, ...: a key's name as key lines print it)",
      &Console::toolCommand},
     {"tool", "off", "no screenshot tool", &Console::toolCommand},
+    {"canvas", "", "draw one frame of the game's canvas and show what the plug-in drew (1920x1080)",
+     &Console::canvasCommand, false},
+    {"ingame", "on|off", "whether the player is in a game (IsInGame), on at start",
+     &Console::ingameCommand},
     {"settings", "FILE",
      "show a settings page as a player sees it, and check it against the "
      "plug-in's console variables",
@@ -141,9 +169,13 @@ Console::Console(Harness& harness, std::ostream& out, std::ostream& err)
       err_(err),
       pluginsFolder_(harness.defaultModule().parent_path() / "plugins") {
   harness_.attach(*this);
+  harness_.runLinesWith([this](std::string_view text, bool log) { return pluginLine(text, log); });
 }
 
-Console::~Console() { harness_.detach(*this); }
+Console::~Console() {
+  harness_.runLinesWith({});
+  harness_.detach(*this);
+}
 
 std::ostream& Console::line() { return out_ << '[' << formatUtc(harness_.nowMillis()) << "] "; }
 
@@ -172,22 +204,16 @@ bool Console::run(LineReader& lines, std::string_view source, bool prompt) {
 }
 
 bool Console::execute(std::string_view text, std::string_view source, int lineNumber) {
-  // A comment begins with a # at the start of a word, as in a shell, so that
-  // a file name may hold one (./mod#1.so).
-  for (std::size_t hash = text.find('#'); hash != std::string_view::npos;
-       hash = text.find('#', hash + 1)) {
-    if (hash == 0 || text[hash - 1] == ' ' || text[hash - 1] == '\t') {
-      text = text.substr(0, hash);
-      break;
-    }
-  }
-  const auto [name, arguments] = splitWord(text);
+  const auto [name, arguments] = splitWord(withoutComment(text));
   if (name.empty()) return true;
   // In real time, what fell due while the last command ran comes first.
   harness_.keepUp();
   Result done;
   try {
     done = dispatch(name, arguments);
+    // The game thread's tick after the command: what the plug-in handed
+    // over with Execute meanwhile, from any thread, runs now.
+    harness_.tick();
   } catch (const std::exception& error) {
     // Only the standard library throws here (memory, a path the system
     // cannot convert): the command fails, and the session goes on.
@@ -220,6 +246,24 @@ Result Console::dispatch(std::string_view name, std::string_view arguments) {
     return Result::failed("unknown command or console variable " + quoted(name) + " (type 'help')");
   }
   return variableCommand(name, arguments);
+}
+
+Result Console::pluginLine(std::string_view text, bool log) {
+  if (log) line() << "executeCommand: " << escaped(text) << '\n';
+  const auto [name, arguments] = splitWord(withoutComment(text));
+  if (name.empty()) return {};
+  for (const Command& command : kCommands) {
+    if (command.name == name && !command.pluginMayRun) {
+      return Result::failed("a plug-in's executeCommand cannot run " + quoted(name) +
+                            " here: it would unload the plug-in or run the game on from inside "
+                            "the plug-in's own call");
+    }
+  }
+  try {
+    return dispatch(name, arguments);
+  } catch (const std::exception& error) {
+    return Result::failed(error.what());
+  }
 }
 
 Result Console::echoCommand(std::string_view arguments) {
@@ -255,7 +299,14 @@ Result Console::pluginCommand(std::string_view arguments) {
     // after.
     Result unloaded = harness_.unload(&dropped);
     line() << "plugin unloaded: " << name << ", " << dropped.timeouts
-           << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped\n";
+           << (dropped.timeouts == 1 ? " pending timeout" : " pending timeouts") << " dropped";
+    // Work handed over to the game thread and never run, said only when
+    // there was some.
+    if (dropped.actions > 0) {
+      out_ << ", " << dropped.actions
+           << (dropped.actions == 1 ? " queued action" : " queued actions") << " dropped";
+    }
+    out_ << '\n';
     return unloaded;
   } else {
     return Result::failed(usage("plugin"));
@@ -436,6 +487,33 @@ Result Console::helpCommand(std::string_view arguments) {
   return {};
 }
 
+Result Console::canvasCommand(std::string_view arguments) {
+  if (!arguments.empty()) return Result::failed(usage("canvas"));
+  const sdk::HostSession::Frame frame = harness_.session().drawCanvas();
+  if (frame.drawn.empty()) {
+    line() << "canvas: nothing drawn ("
+           << (frame.drawables == 0   ? std::string("no drawables")
+               : frame.drawables == 1 ? std::string("1 drawable")
+                                      : std::to_string(frame.drawables) + " drawables")
+           << ")\n";
+    return {};
+  }
+  for (const sdk::DrawnString& drawn : frame.drawn) {
+    line() << "canvas: at " << drawn.position.X << ',' << drawn.position.Y << " colour "
+           << int{drawn.colour[0]} << ',' << int{drawn.colour[1]} << ',' << int{drawn.colour[2]}
+           << ',' << int{drawn.colour[3]} << " scale " << formatNumber(drawn.xScale) << 'x'
+           << formatNumber(drawn.yScale) << ' ' << inQuotes(drawn.text) << '\n';
+  }
+  return {};
+}
+
+Result Console::ingameCommand(std::string_view arguments) {
+  if (arguments != "on" && arguments != "off") return Result::failed(usage("ingame"));
+  harness_.session().setInGame(arguments == "on");
+  line() << "in game: " << arguments << '\n';
+  return {};
+}
+
 Result Console::settingsCommand(std::string_view arguments) {
   // Read as every other file name is: in quotes when it has spaces.
   const std::string_view file = unquoted(arguments);
@@ -480,16 +558,6 @@ Result Console::variableCommand(std::string_view name, std::string_view value) {
     const bool shown = value.empty();
     value = unquoted(value);
     if (!shown) static_cast<void>(harness_.session().setVariable(name, value));
-    // A quote inside the value is written \", so that it cannot seem to
-    // end the value.
-    const auto inQuotes = [](std::string_view text) {
-      std::string quotedText;
-      for (const char c : escaped(text)) {
-        if (c == '"') quotedText += '\\';
-        quotedText += c;
-      }
-      return '"' + quotedText + '"';
-    };
     line() << name << " = " << inQuotes(variable->text)
            << (shown ? " (default " + inQuotes(variable->defaultText) + ")" : "") << '\n';
     return {};
@@ -537,9 +605,10 @@ void Console::keyEvent(const KeyEvent& event) {
   out_ << '\n';
 }
 
-void Console::toastShown(const sdk::Toast& toast) {
+void Console::toastShown(const sdk::Toast& toast, bool shown) {
   // The notice's lines as one line of the transcript, then how the platform
-  // shows it: its type, for how long, and the box.
+  // shows it: its type, for how long, and the box. With notifications off
+  // the platform shows nothing, which is said first.
   static constexpr const char* kTypes[] = {"info", "OK", "warning", "error"};
   std::string text;
   for (std::size_t from = 0; from <= toast.text.size();) {
@@ -548,11 +617,13 @@ void Console::toastShown(const sdk::Toast& toast) {
     text += escaped(std::string_view(toast.text).substr(from, end - from));
     from = end + 1;
   }
-  std::ostringstream shown;
-  shown << (toast.type < std::size(kTypes) ? kTypes[toast.type]
-                                           : "type " + std::to_string(toast.type))
-        << ", " << toast.timeoutSeconds << " s, " << toast.width << "x" << toast.height;
-  line() << "toast: " << escaped(toast.title) << ": " << text << " [" << shown.str() << "]\n";
+  std::ostringstream how;
+  how << (toast.type < std::size(kTypes) ? kTypes[toast.type]
+                                         : "type " + std::to_string(toast.type))
+      << ", " << toast.timeoutSeconds << " s, " << toast.width << "x" << toast.height;
+  line() << (shown ? std::string("toast: ")
+                   : std::string("toast not shown (") + sdk::kNotificationsVariable + " 0): ")
+         << escaped(toast.title) << ": " << text << " [" << how.str() << "]\n";
 }
 
 void Console::screenshotSaved(const std::filesystem::path& path, const Result& saved) {

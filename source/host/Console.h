@@ -40,6 +40,9 @@ class Console final : public HarnessObserver {
     std::string_view help;      // what it does, for `help`
     // Null for rows that only `help` shows.
     Result (Console::*handler)(std::string_view arguments);
+    // Whether a plug-in's executeCommand may run it: not what would unload
+    // the plug-in, or run the game on, from inside the plug-in's own call.
+    bool pluginMayRun = true;
   };
 
  private:
@@ -65,11 +68,15 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result registrationsCommand(std::string_view arguments);
   [[nodiscard]] Result toolCommand(std::string_view arguments);
   [[nodiscard]] Result helpCommand(std::string_view arguments);
+  [[nodiscard]] Result canvasCommand(std::string_view arguments);
+  [[nodiscard]] Result ingameCommand(std::string_view arguments);
   [[nodiscard]] Result settingsCommand(std::string_view arguments);
   [[nodiscard]] Result variableCommand(std::string_view name, std::string_view value);
   // A console command that the loaded plug-in registered.
   [[nodiscard]] Result registeredCommand(std::string_view name, std::string_view arguments);
   void runEvent(const std::string& name);
+  // A line a plug-in asked for with executeCommand, run as if typed.
+  [[nodiscard]] Result pluginLine(std::string_view text, bool log);
 
   std::ostream& line();
   // "usage: ..." for the command `name`, from the table.
@@ -79,7 +86,7 @@ class Console final : public HarnessObserver {
   void variableRegistered(const sdk::ConsoleVariable& variable) override;
   void timeoutSet(float delaySeconds) override;
   void keyEvent(const KeyEvent& event) override;
-  void toastShown(const sdk::Toast& toast) override;
+  void toastShown(const sdk::Toast& toast, bool shown) override;
   void screenshotSaved(const std::filesystem::path& path, const Result& saved) override;
 
   static const Command kCommands[];

@@ -12,6 +12,7 @@
 #include "SeasonRule.h"
 #include "TextConversions.h"
 #include "pluginsdk/GameEvents.h"
+#include "pluginsdk/PlatformVariables.h"
 
 namespace kestav::host {
 namespace {
@@ -44,6 +45,10 @@ std::int64_t sessionMillis(std::int64_t nowMicros) { return nowMicros / 1000; }
 Harness::Harness(std::filesystem::path defaultModule)
     : defaultModule_(std::move(defaultModule)), clockBaseMillis_(realNowMillis()) {
   session_.setObserver(this);
+  // The platform's own variables are there before any plug-in loads.
+  session_.makeCvarManager(sdk::kPlatform)
+      ->registerCvar(sdk::kNotificationsVariable, "0", "Enable notifications", true, true, 0.0F,
+                     true, 1.0F, true);
   if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
   watchKeys([this](const KeyEvent& event) { keyEvent(event); });
 }
@@ -93,6 +98,8 @@ Result Harness::unload(sdk::HostSession::Dropped* dropped) {
 std::size_t Harness::event(const std::string& name) { return session_.runEvent(name); }
 
 std::size_t Harness::matchEnd() { return event(sdk::kMatchWinnerSetEvent); }
+
+std::size_t Harness::tick() { return session_.runQueued(); }
 
 Result Harness::wait(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kLongestWaitSeconds) {
@@ -210,7 +217,9 @@ void Harness::timeoutSet(sdk::PluginId /*owner*/, float delaySeconds) {
 
 void Harness::toastShown(sdk::PluginId /*owner*/, const sdk::Toast& toast) {
   collectKeys();
-  for (HarnessObserver* observer : observers_) observer->toastShown(toast);
+  const sdk::ConsoleVariable* notifications = session_.findVariable(sdk::kNotificationsVariable);
+  const bool shown = notifications != nullptr && notifications->value != 0.0F;
+  for (HarnessObserver* observer : observers_) observer->toastShown(toast, shown);
 }
 
 void Harness::timeoutStarting(sdk::PluginId /*owner*/) {
@@ -222,6 +231,15 @@ void Harness::timeoutRan(sdk::PluginId /*owner*/) {
   // them over before anything else is reported.
   collectKeys();
   for (HarnessObserver* observer : observers_) observer->timeoutRan();
+}
+
+std::optional<std::string> Harness::consoleLineRequested(sdk::PluginId /*owner*/,
+                                                         const std::string& line, bool log) {
+  if (!lineRunner_) return "there is no console to run it";
+  collectKeys();
+  const Result ran = lineRunner_(line, log);
+  if (ran.ok()) return std::nullopt;
+  return ran.reason();
 }
 
 void Harness::clockMoved(std::int64_t nowMicros) {

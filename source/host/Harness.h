@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,10 @@ class HarnessObserver {
   virtual void timeoutRan() {}
   // A key event the plug-in sent.
   virtual void keyEvent(const KeyEvent& /*event*/) {}
-  // A notice the plug-in showed over the game.
-  virtual void toastShown(const sdk::Toast& /*toast*/) {}
+  // A notice the plug-in showed over the game; `shown` is whether the
+  // platform shows it, which it does only while the player has switched
+  // notifications on.
+  virtual void toastShown(const sdk::Toast& /*toast*/, bool /*shown*/) {}
   // The stand-in screenshot tool saved a picture at `path`, or could not.
   virtual void screenshotSaved(const std::filesystem::path& /*path*/, const Result& /*saved*/) {}
 };
@@ -83,6 +86,14 @@ class Harness final : private sdk::HostObserver {
   std::size_t event(const std::string& name);
   // A match has a winner.
   std::size_t matchEnd();
+  // The game thread's tick: runs what the plug-in handed over with Execute,
+  // from any thread, since the last tick. Returns how many ran.
+  std::size_t tick();
+  // What runs the console lines a plug-in asks for with executeCommand (the
+  // console), or none, so that such a line fails. What it refers to is
+  // borrowed until it is replaced.
+  using LineRunner = std::function<Result(std::string_view line, bool log)>;
+  void runLinesWith(LineRunner runner) { lineRunner_ = std::move(runner); }
 
   // Lets `seconds` pass (0 to ten years), running the timeouts that fall due.
   // In real time, each timeout runs when its moment has come on the
@@ -125,6 +136,8 @@ class Harness final : private sdk::HostObserver {
   void timeoutStarting(sdk::PluginId owner) override;
   void timeoutRan(sdk::PluginId owner) override;
   void clockMoved(std::int64_t nowMicros) override;
+  std::optional<std::string> consoleLineRequested(sdk::PluginId owner, const std::string& line,
+                                                  bool log) override;
 
   std::filesystem::path defaultModule_;
   sdk::HostSession session_;
@@ -138,6 +151,7 @@ class Harness final : private sdk::HostObserver {
   bool realTimeAllowed_ = true;
   std::optional<ScreenshotTool> screenshotTool_;
   std::vector<HarnessObserver*> observers_;
+  LineRunner lineRunner_;
   // The UTC clock is this base plus the session's clock.
   std::int64_t clockBaseMillis_ = 0;
   // The process's zone before the first setZone, to give back at the end.

@@ -432,21 +432,27 @@ TEST_F(ConsoleTest, HelpListsWhatTheLoadedPluginRegistered) {
     EXPECT_TRUE(run("help"));
     return out.str();
   };
+  // The platform's own variable is there before any plug-in, and first.
+  const char* const platformVariable =
+      "Console variables:\n  cl_notifications_enabled_beta  Enable notifications, range [0, 1]\n";
   EXPECT_EQ(help().find("autoscreenshot"), std::string::npos) << out.str();
+  EXPECT_NE(help().find(platformVariable), std::string::npos) << out.str();
   ASSERT_TRUE(run("plugin load"));
   const std::string loaded = help();
   for (const char* shown :
        {"Commands of the loaded plug-in:\n  autoscreenshot_test       take a test screenshot",
-        "Console variables:\n  autoscreenshot_enabled    Enable or Disable the Auto Screenshot "
-        "Plugin, range [0, 4]\n",
+        platformVariable,
+        "Enable notifications, range [0, 1]\n  autoscreenshot_enabled    Enable or Disable the "
+        "Auto Screenshot Plugin, range [0, 4]\n",
         "  screenshot_folder         Folder your screenshot tool saves into, checked after the "
         "keys\n"}) {
     EXPECT_NE(loaded.find(shown), std::string::npos) << shown << "\nin:\n" << loaded;
   }
   ASSERT_TRUE(run("plugin unload"));
-  // Its commands and its variables leave with it.
+  // Its commands and its variables leave with it; the platform's stays.
   EXPECT_EQ(help().find("autoscreenshot"), std::string::npos) << out.str();
   EXPECT_EQ(help().find("screenshot_folder"), std::string::npos) << out.str();
+  EXPECT_NE(help().find(platformVariable), std::string::npos) << out.str();
 }
 
 // The home folder that the known folders and Steam's folder are answered

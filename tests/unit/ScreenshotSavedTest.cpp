@@ -33,7 +33,7 @@ class ScreenshotSavedTest : public LoadedPluginTest {
     LoadedPluginTest::keyEvent(event);
     keyTimes.push_back(session.nowMicros());
   }
-  void toastShown(const sdk::Toast& toast) override {
+  void toastShown(const sdk::Toast& toast, bool /*shown*/) override {
     toasts.push_back(toast.text);
     fullToasts.push_back(toast);
   }
