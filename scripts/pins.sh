@@ -1,9 +1,10 @@
-# The toolchain's pins, from cmake/clang-cl-kit/pins.txt, for the scripts that
-# source this file.
+# The pins, for the scripts that source this file: the clang-cl kit's, from
+# cmake/clang-cl-kit/pins.txt, and the project's own, from cmake/pins.txt.
 #   pin NAME   prints the value of NAME there; fails when it is not pinned
 pin() {
-  local value
-  value="$(sed -n "s/^$1=//p" "$(dirname -- "${BASH_SOURCE[0]}")/../cmake/clang-cl-kit/pins.txt")"
-  [[ -n "$value" ]] || { echo "cmake/clang-cl-kit/pins.txt pins no $1" >&2; return 1; }
+  local value folder
+  folder="$(dirname -- "${BASH_SOURCE[0]}")/../cmake"
+  value="$(sed -n "s/^$1=//p" "$folder/clang-cl-kit/pins.txt" "$folder/pins.txt")"
+  [[ -n "$value" ]] || { echo "neither cmake/clang-cl-kit/pins.txt nor cmake/pins.txt pins $1" >&2; return 1; }
   printf '%s\n' "$value"
 }
