@@ -50,9 +50,10 @@ endfunction()
 enable_language(RC)
 
 # The platform's ImGui, compiled as the module's own sources are, into the
-# DLL (object files, linked whole): not with our warnings, theirs not being
-# ours to fix; with no import of imm32, whose default IME calls ImGui would
-# otherwise bring (the game's own window handles the IME).
+# DLL (object files, of which the linker keeps what the module calls): not
+# with our warnings, theirs not being ours to fix; without ImGui's default
+# IME calls, which would make the DLL import imm32 and which a plug-in
+# drawing into the platform's context never makes.
 function(kestav_add_game_imgui)
   list(TRANSFORM KESTAV_PLATFORM_IMGUI_SOURCES PREPEND ${KESTAV_GAME_IMGUI_DIR}/ OUTPUT_VARIABLE sources)
   add_library(game_imgui OBJECT ${sources})

@@ -16,28 +16,9 @@ jobs="$(nproc)"
 # Each step's heading says how long the run has taken so far.
 phase() { echo "== $* (at ${SECONDS} s)"; }
 
-# Microsoft's STL and Dear ImGui are pinned dependencies that the build
-# fetches; where this machine has the pinned archive of one beside the project
-# (no network here), checked against its hash, the build takes that instead,
-# unpacked with its licence.
-#   use_archive PIN VARIABLE FOLDER   the archive that PIN_ARCHIVE names,
-#     checked against PIN_ARCHIVE_SHA256, unpacked in FOLDER; VARIABLE is
-#     exported naming the copy, unless it names one already
-use_archive() {
-  local archive copy
-  archive="../shared/vendor/$(pin "$1_ARCHIVE")"
-  [[ -z "${!2:-}" && -f "$archive" ]] || return 0
-  copy="$3/$(basename -- "$archive" .tar.xz)"
-  if [[ ! -f "$copy/LICENSE.txt" ]]; then
-    sha256sum --check --status <<<"$(pin "$1_ARCHIVE_SHA256")  $archive" ||
-      { echo "$archive is not the pinned archive (SHA-256)" >&2; exit 1; }
-    mkdir -p "$3"
-    (cd "$3" && cmake -E tar xf "$OLDPWD/$archive")
-  fi
-  export "$2=$PWD/$copy"
-}
-use_archive MSVC_STL KESTAV_MSVC_STL_SOURCE build/msvc-stl
-use_archive IMGUI KESTAV_IMGUI_SOURCE build/imgui
+# The pinned STL and ImGui from this machine's archives, where it has them.
+use_pinned_archive MSVC_STL KESTAV_MSVC_STL_SOURCE build/msvc-stl
+use_pinned_archive IMGUI KESTAV_IMGUI_SOURCE build/imgui
 
 for preset in ci sanitize fuzz windows; do
   phase "$preset"

@@ -204,7 +204,7 @@ TEST_F(OffscreenFrameTest, SavesAPngThatZlibReadsBack) {
 }
 
 TEST(PngFileTest, RefusesPixelsThatDoNotFillThePicture) {
-  const std::vector<unsigned char> pixels(2 * 2 * 4, 0x80);
+  const std::vector<unsigned char> pixels(std::size_t{2} * 2 * 4, 0x80);
   EXPECT_FALSE(encodePng(2, 2, pixels).empty());
   EXPECT_TRUE(encodePng(2, 3, pixels).empty());
   EXPECT_TRUE(encodePng(0, 2, pixels).empty());

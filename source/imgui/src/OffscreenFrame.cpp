@@ -3,8 +3,9 @@
 #include "kestavimgui/OffscreenFrame.h"
 
 #include <GL/osmesa.h>
-// After osmesa.h, which brings GL/gl.h: the backend's loader is GL/gl.h
-// with the prototypes of OpenGL 3 (GL_GLEXT_PROTOTYPES).
+// The backend is built with GL/gl.h as its loader (source/imgui's
+// CMakeLists.txt); its header asks only that some loader be named.
+#define IMGUI_IMPL_OPENGL_LOADER_CUSTOM
 #include <imgui_impl_opengl3.h>
 
 #include <cstddef>

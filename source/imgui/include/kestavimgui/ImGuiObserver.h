@@ -7,7 +7,8 @@
 #include <imgui.h>
 
 // What of ours leaves the shared library: the observer and its setter (the
-// hooks' other code stays inside it).
+// hooks' other code stays inside it). An attribute, not an expression:
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define KESTAV_IMGUI_API [[gnu::visibility("default")]]
 
 namespace kestav {
