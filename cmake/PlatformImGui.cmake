@@ -11,6 +11,8 @@
 # As a script, it prints that reason, or nothing:
 #   cmake -DSDK=FOLDER -DFOLDER=scratch-folder -P cmake/PlatformImGui.cmake
 include_guard(GLOBAL)
+# As a script too, the project's CMake.
+cmake_policy(VERSION 3.25)
 
 # The colours of the platform's ImGuiCol_ enum, and the sources a plug-in
 # compiles from the zip.
@@ -45,7 +47,8 @@ function(kestav_imgui_colour_count header out)
 endfunction()
 
 function(kestav_platform_imgui sdk folder out)
-  set(zip "${sdk}/imgui_bm.zip")
+  get_filename_component(zip "${sdk}/imgui_bm.zip" ABSOLUTE)
+  get_filename_component(folder "${folder}" ABSOLUTE)
   set(what "the platform's own Dear ImGui, which the game's DLL compiles to draw into the platform's context")
   if(NOT EXISTS "${zip}" OR IS_DIRECTORY "${zip}")
     set(${out} "${sdk} has no imgui_bm.zip, ${what}" PARENT_SCOPE)
@@ -53,20 +56,50 @@ function(kestav_platform_imgui sdk folder out)
   endif()
   file(SHA256 "${zip}" hash)
   set(stamp "${folder}/imgui_bm.zip.sha256")
+  set(listing "${folder}/imgui_bm.zip.files")
   set(unpacked "")
   if(EXISTS "${stamp}")
     file(READ "${stamp}" unpacked)
   endif()
   if(NOT unpacked STREQUAL hash)
-    file(REMOVE_RECURSE "${folder}")
-    file(MAKE_DIRECTORY "${folder}")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${zip}" WORKING_DIRECTORY "${folder}"
+    # Unpacked aside, then only the files whose bytes changed are written,
+    # dated now: a file the new zip holds unchanged is not compiled again,
+    # and a changed one is, whatever date the zip gives it.
+    set(fresh "${folder}/.unpacking")
+    file(REMOVE_RECURSE "${fresh}")
+    file(MAKE_DIRECTORY "${fresh}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${zip}" WORKING_DIRECTORY "${fresh}"
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT status EQUAL 0)
+      file(REMOVE_RECURSE "${fresh}")
       string(STRIP "${output}" output)
       set(${out} "${zip} cannot be unpacked (${output}): it should be ${what}" PARENT_SCOPE)
       return()
     endif()
+    # What the zip holds, and what the last one held (no globbing: the
+    # folder's path may hold brackets).
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf "${zip}" OUTPUT_VARIABLE after
+                    RESULT_VARIABLE status)
+    string(REGEX REPLACE "\n$" "" after "${after}")
+    string(REPLACE "\n" ";" after "${after}")
+    list(FILTER after EXCLUDE REGEX "/$")
+    set(before "")
+    if(EXISTS "${listing}")
+      file(STRINGS "${listing}" before)
+    endif()
+    foreach(file IN LISTS before)
+      if(NOT file IN_LIST after)
+        file(REMOVE "${folder}/${file}")
+      endif()
+    endforeach()
+    foreach(file IN LISTS after)
+      get_filename_component(parent "${folder}/${file}" DIRECTORY)
+      file(MAKE_DIRECTORY "${parent}")
+      file(COPY_FILE "${fresh}/${file}" "${folder}/${file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${fresh}")
+    list(JOIN after "\n" files)
+    file(WRITE "${listing}" "${files}\n")
     file(WRITE "${stamp}" "${hash}")
   endif()
   foreach(file IN ITEMS imgui.h ${KESTAV_PLATFORM_IMGUI_SOURCES})
