@@ -1,8 +1,11 @@
 # The DLL that users put into the game: the module built in the MSVC ABI
 # against the platform's own SDK, with Visual Studio or with the clang-cl
 # toolchain from Linux, packed as the platform's folder is laid out.
-#   kestav_game_sdk(FOLDER)          checks that FOLDER is an SDK: include/ and lib/pluginsdk.lib
-#   kestav_add_game_module(SOURCES)  the target KestavAutoScreenshot against KESTAV_GAME_SDK
+#   kestav_game_sdk(FOLDER)          checks that FOLDER is an SDK: include/, lib/pluginsdk.lib and
+#                                    the platform's Dear ImGui, imgui_bm.zip, which it unpacks into
+#                                    the build folder (KESTAV_GAME_IMGUI_DIR)
+#   kestav_add_game_module(SOURCES)  the target KestavAutoScreenshot against KESTAV_GAME_SDK, with
+#                                    that ImGui compiled in (the target game_imgui)
 
 if(NOT MSVC)
   message(FATAL_ERROR
@@ -19,6 +22,7 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/PlatformSdk.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformImGui.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/MsvcOptions.cmake)
 function(kestav_game_sdk folder)
   file(TO_CMAKE_PATH "${folder}" sdk)
@@ -29,10 +33,47 @@ function(kestav_game_sdk folder)
       "The platform installs its SDK in %APPDATA%/bakkesmod/bakkesmod/bakkesmodsdk; "
       "start the game with the platform once, or set KESTAV_PLATFORM_SDK_DIR to a copy.")
   endif()
+  set(imgui ${PROJECT_BINARY_DIR}/platform-imgui)
+  kestav_platform_imgui("${sdk}" ${imgui} problem)
+  if(problem)
+    message(FATAL_ERROR
+      "${problem}.\n"
+      "The platform's SDK folder holds its imgui_bm.zip beside include/ and lib/: take the whole "
+      "folder as the platform installed it.")
+  endif()
+  # A zip changed in the SDK is unpacked and checked anew.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${sdk}/imgui_bm.zip")
   set(KESTAV_GAME_SDK "${sdk}" PARENT_SCOPE)
+  set(KESTAV_GAME_IMGUI_DIR ${imgui}/imgui PARENT_SCOPE)
 endfunction()
 
 enable_language(RC)
+
+# The platform's ImGui, compiled as the module's own sources are, into the
+# DLL (object files, of which the linker keeps what the module calls): not
+# with our warnings, theirs not being ours to fix; without ImGui's default
+# IME calls, which would make the DLL import imm32 and which a plug-in
+# drawing into the platform's context never makes.
+function(kestav_add_game_imgui)
+  list(TRANSFORM KESTAV_PLATFORM_IMGUI_SOURCES PREPEND ${KESTAV_GAME_IMGUI_DIR}/ OUTPUT_VARIABLE sources)
+  add_library(game_imgui OBJECT ${sources})
+  target_include_directories(game_imgui SYSTEM PUBLIC ${KESTAV_GAME_IMGUI_DIR})
+  target_compile_definitions(game_imgui PRIVATE IMGUI_DISABLE_WIN32_DEFAULT_IME_FUNCTIONS
+                                                ${KESTAV_MSVC_DEFINITIONS})
+  target_compile_options(game_imgui PRIVATE $<$<COMPILE_LANGUAGE:CXX>:/w>)
+  foreach(option IN LISTS KESTAV_MSVC_CXX_OPTIONS ITEMS /Z7)
+    target_compile_options(game_imgui PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${option}>)
+  endforeach()
+  set_target_properties(game_imgui PROPERTIES
+    CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF CXX_CLANG_TIDY "")
+  if(MSVC_KIT_DIR)
+    # Its symbols name its files under a fixed folder, as the module's do.
+    foreach(option IN ITEMS -gno-codeview-command-line -fdebug-compilation-dir=.
+                            "-ffile-prefix-map=${KESTAV_GAME_IMGUI_DIR}=platform-imgui")
+      target_compile_options(game_imgui PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:/clang:${option}>")
+    endforeach()
+  endif()
+endfunction()
 
 function(kestav_add_game_module)
   # The version resource: the name, the version and its four numbers from
@@ -50,6 +91,10 @@ function(kestav_add_game_module)
                  COPYONLY)
   target_link_libraries(KestavAutoScreenshot PRIVATE ${PROJECT_BINARY_DIR}/platform-sdk-lib/pluginsdk.lib)
   target_link_libraries(KestavAutoScreenshot PRIVATE user32 advapi32 shell32 ole32)
+  # The platform's ImGui: compiled in, and its headers on the plug-in's path
+  # as the SDK's are, system headers.
+  kestav_add_game_imgui()
+  target_link_libraries(KestavAutoScreenshot PRIVATE game_imgui)
   target_compile_definitions(KestavAutoScreenshot PRIVATE ${KESTAV_MSVC_DEFINITIONS})
   foreach(option IN LISTS KESTAV_MSVC_WARNING_LEVEL KESTAV_MSVC_CXX_OPTIONS)
     target_compile_options(KestavAutoScreenshot PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${option}>)

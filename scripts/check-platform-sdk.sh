@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks from Linux that the plug-in builds for the game against a copy of the
-# platform's SDK: builds the game's DLL through the game build with the
+# platform's SDK: checks its Dear ImGui (imgui_bm.zip) as the game build does,
+# builds the game's DLL through the game build with the
 # clang-cl toolchain (the SDK's includes read as Windows reads them, whatever
 # their letter case or slashes), compares the MSVC-decorated names the
 # module's objects import with those the SDK's import library exports, as
@@ -120,6 +121,16 @@ done
 if [[ -n "${KESTAV_MSVC_STL_SOURCE:-}" && ! -d "$KESTAV_MSVC_STL_SOURCE/stl/inc" ]]; then
   fail "KESTAV_MSVC_STL_SOURCE names $KESTAV_MSVC_STL_SOURCE, which is no copy of Microsoft's STL (it has no stl/inc)"
 fi
+# The platform's Dear ImGui, which the DLL compiles: the game build's own
+# check, unpacking the zip in a scratch folder of its own.
+imgui_check="$(mktemp -d "$temporary/platform-imgui-check.XXXXXX")" ||
+  fail "cannot make a scratch folder in $temporary"
+if ! problem="$(cmake -DSDK="$sdk" -DFOLDER="$imgui_check" -P "$repo/cmake/PlatformImGui.cmake" 2>&1)"; then
+  rm -rf -- "$imgui_check"
+  fail "cannot check the SDK's imgui_bm.zip: $problem"
+fi
+rm -rf -- "$imgui_check"
+[[ -z "$problem" ]] || fail "$problem"
 
 # --- The build, in a folder of its own ------------------------------------
 mkdir -p -- "$work" 2>/dev/null || fail "cannot make the work folder $work"

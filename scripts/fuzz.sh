@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+# Dear ImGui, pinned, from this machine's archive where it has one.
+source scripts/pins.sh
+use_pinned_archive IMGUI KESTAV_IMGUI_SOURCE build/imgui
 cmake --preset fuzz -DKESTAV_FUZZ_SECONDS="$seconds" >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 ctest --preset fuzz --verbose

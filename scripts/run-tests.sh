@@ -16,20 +16,9 @@ jobs="$(nproc)"
 # Each step's heading says how long the run has taken so far.
 phase() { echo "== $* (at ${SECONDS} s)"; }
 
-# Microsoft's STL is a pinned dependency that the build fetches; where this
-# machine has the pinned archive of it beside the project (no network here),
-# checked against its hash, the build takes that instead.
-stl_archive="../shared/vendor/$(pin MSVC_STL_ARCHIVE)"
-if [[ -z "${KESTAV_MSVC_STL_SOURCE:-}" && -f "$stl_archive" ]]; then
-  stl="build/msvc-stl/$(basename -- "$stl_archive" .tar.xz)"
-  if [[ ! -f "$stl/LICENSE.txt" ]]; then
-    sha256sum --check --status <<<"$(pin MSVC_STL_ARCHIVE_SHA256)  $stl_archive" ||
-      { echo "$stl_archive is not the pinned archive (SHA-256)" >&2; exit 1; }
-    mkdir -p build/msvc-stl
-    (cd build/msvc-stl && cmake -E tar xf "../../$stl_archive")
-  fi
-  export KESTAV_MSVC_STL_SOURCE="$PWD/$stl"
-fi
+# The pinned STL and ImGui from this machine's archives, where it has them.
+use_pinned_archive MSVC_STL KESTAV_MSVC_STL_SOURCE build/msvc-stl
+use_pinned_archive IMGUI KESTAV_IMGUI_SOURCE build/imgui
 
 for preset in ci sanitize fuzz windows; do
   phase "$preset"

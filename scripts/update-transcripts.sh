@@ -10,6 +10,9 @@ if (($# > 1)); then
   echo "usage: update-transcripts.sh [REGEX]" >&2
   exit 2
 fi
+# Dear ImGui, pinned, from this machine's archive where it has one.
+source scripts/pins.sh
+use_pinned_archive IMGUI KESTAV_IMGUI_SOURCE build/imgui
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$(nproc)" >/dev/null
 KESTAV_UPDATE_TRANSCRIPTS=1 ctest --preset dev -R "^scenario[.](${1:-.*})\$" --output-on-failure

@@ -3,8 +3,9 @@
 #   -DCHECK=script -DWORK=folder -DEXPECT_STATUS=0|failure -DEXPECT=regex
 #   -DSTL=the STL's folder (passed on as KESTAV_MSVC_STL_SOURCE)
 #   the SDK, one of:
-#     -DFIXTURE=include-folder -DDEF=file.def -DDLLTOOL=llvm-dlltool
-#         assembled in WORK as include/ and lib/pluginsdk.lib made from DEF
+#     -DFIXTURE=include-folder -DDEF=file.def -DDLLTOOL=llvm-dlltool [-DIMGUI_ZIP=file]
+#         assembled in WORK as include/, lib/pluginsdk.lib made from DEF and
+#         IMGUI_ZIP as imgui_bm.zip
 #     -DFIXTURE=include-folder -DLIBRARY_TEXT=text   a library that is no library
 #     -DSDK=folder                                    used as it is
 #   -DLAYOUT=how the SDK and the work folder lie (default: plain)
@@ -35,6 +36,8 @@
 #     three-arguments  the check is given a third argument
 #     empty-import     the SDK's import macro is defined empty, so the module's
 #                      calls are not imports at all
+#     imgui-upstream   the SDK's imgui_bm.zip holds upstream's imgui.h, not the
+#                      platform's (-DPINNED_IMGUI=the pinned upstream copy)
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -68,6 +71,9 @@ if(DEFINED FIXTURE)
     endif()
   else()
     file(WRITE ${SDK}/lib/pluginsdk.lib "${LIBRARY_TEXT}")
+  endif()
+  if(DEFINED IMGUI_ZIP)
+    configure_file(${IMGUI_ZIP} "${SDK}/imgui_bm.zip" COPYONLY)
   endif()
 endif()
 
@@ -106,6 +112,16 @@ elseif(LAYOUT STREQUAL "empty-import")
     message(FATAL_ERROR "the fixture's header has no import macro to empty")
   endif()
   file(WRITE "${header}" "${changed}")
+elseif(LAYOUT STREQUAL "imgui-upstream")
+  set(files ${WORK}/imgui-upstream)
+  file(MAKE_DIRECTORY ${files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${SDK}/imgui_bm.zip" WORKING_DIRECTORY ${files})
+  file(COPY ${PINNED_IMGUI}/imgui.h DESTINATION ${files}/imgui)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${SDK}/imgui_bm.zip" --format=zip imgui
+                  WORKING_DIRECTORY ${files} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not pack upstream's imgui.h into the SDK's imgui_bm.zip")
+  endif()
 elseif(LAYOUT STREQUAL "spaced-paths")
   # The check runs from a copy of the repository, as a player's clone in
   # "My Projects" would.

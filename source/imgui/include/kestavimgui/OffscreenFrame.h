@@ -1,0 +1,30 @@
+// An ImGui frame drawn without a display: Mesa's off-screen OpenGL (OSMesa)
+// and the pinned ImGui's OpenGL 3 backend, for the stand-in host's pictures
+// of a page.
+#pragma once
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+namespace kestav {
+
+struct OffscreenFrame {
+  int width = 0;
+  int height = 0;
+  // Four bytes a pixel (red, green, blue, alpha), the top row first.
+  std::vector<unsigned char> rgba;
+  // Empty when drawn; else why nothing was drawn (`rgba` is then empty).
+  std::string error;
+};
+
+// Draws `drawData` (from ImGui::GetDrawData() after ImGui::Render(), with the
+// ImGui context that made it current) over `clear` into a picture of
+// `width` by `height` pixels, in an OpenGL 3.3 core-profile context of its
+// own made for this call and destroyed before it returns. The font atlas's
+// texture is made for the call too: the frame may have been built before
+// any OpenGL existed. The draw data and the atlas are as they were after.
+OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4 clear);
+
+}  // namespace kestav
