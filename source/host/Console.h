@@ -66,6 +66,7 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result toolCommand(std::string_view arguments);
   [[nodiscard]] Result helpCommand(std::string_view arguments);
   [[nodiscard]] Result settingsCommand(std::string_view arguments);
+  [[nodiscard]] Result pageCommand(std::string_view arguments);
   [[nodiscard]] Result variableCommand(std::string_view name, std::string_view value);
   // A console command that the loaded plug-in registered.
   [[nodiscard]] Result registeredCommand(std::string_view name, std::string_view arguments);

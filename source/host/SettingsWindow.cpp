@@ -1,0 +1,110 @@
+// The stand-in host's settings window: see SettingsWindow.h.
+#include "SettingsWindow.h"
+
+#include <exception>
+#include <utility>
+
+#include "PageDriver.h"
+#include "bakkesmod/plugin/PluginSettingsWindow.h"
+#include "bakkesmod/plugin/bakkesmodplugin.h"
+
+namespace kestav::host {
+
+SettingsWindow::SettingsWindow()
+    : driver_(std::make_unique<PageDriver>()), thread_([this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+          changed_.wait(lock, [this] { return stopping_ || (job_ && !jobDone_); });
+          if (stopping_) return;
+          std::function<void()> job = job_;
+          lock.unlock();
+          job();
+          lock.lock();
+          jobDone_ = true;
+          changed_.notify_all();
+        }
+      }) {}
+
+SettingsWindow::~SettingsWindow() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void SettingsWindow::show(BakkesMod::Plugin::BakkesModPlugin* plugin) {
+  // The platform asks the plug-in object itself whether it has a page.
+  page_ = dynamic_cast<BakkesMod::Plugin::PluginSettingsWindow*>(plugin);
+  contextGiven_ = false;
+}
+
+Result SettingsWindow::onRenderThread(const std::function<void()>& job) {
+  std::string failure;
+  std::function<void()> guarded = [&job, &failure] {
+    try {
+      job();
+    } catch (const std::exception& error) {
+      failure = std::string("the page threw: ") + error.what();
+    } catch (...) {
+      failure = "the page threw something that is not an exception";
+    }
+  };
+  std::unique_lock<std::mutex> lock(mutex_);
+  job_ = guarded;
+  jobDone_ = false;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return jobDone_; });
+  job_ = nullptr;
+  if (!failure.empty()) return Result::failed(failure);
+  return {};
+}
+
+void SettingsWindow::drawPage() {
+  if (!contextGiven_) {
+    page_->SetImGuiContext(driver_->context());
+    contextGiven_ = true;
+  }
+  page_->RenderSettings();
+}
+
+Result SettingsWindow::needsPage() const {
+  if (page_ == nullptr) return Result::failed("no plug-in with a settings page is loaded");
+  return {};
+}
+
+ResultOf<std::vector<std::string>> SettingsWindow::frame() {
+  if (Result missing = needsPage(); !missing.ok()) return missing;
+  std::vector<std::string> rows;
+  if (Result drawn = onRenderThread([this, &rows] { rows = driver_->frame([this] { drawPage(); }); });
+      !drawn.ok()) {
+    return drawn;
+  }
+  return rows;
+}
+
+Result SettingsWindow::click(const std::string& label) {
+  if (Result missing = needsPage(); !missing.ok()) return missing;
+  bool found = false;
+  Result drawn = onRenderThread([this, &label, &found] {
+    found = driver_->click(label);
+    if (found) driver_->frame([this] { drawPage(); });
+  });
+  if (!drawn.ok()) return drawn;
+  if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
+  return {};
+}
+
+Result SettingsWindow::type(const std::string& label, const std::string& text, bool enter) {
+  if (Result missing = needsPage(); !missing.ok()) return missing;
+  bool found = false;
+  Result drawn = onRenderThread([this, &label, &text, enter, &found] {
+    found = driver_->type(label, text, [this] { drawPage(); }, enter);
+  });
+  if (!drawn.ok()) return drawn;
+  if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
+  return {};
+}
+
+}  // namespace kestav::host
