@@ -120,6 +120,10 @@ const Console::Command Console::kCommands[] = {
      "draw the loaded plug-in's settings page for one frame, on the host's render thread, and "
      "print what it shows, row by row",
      &Console::pageCommand},
+    {"page", "open|close",
+     "open the settings window, which then draws the page on its own 60 times a second, "
+     "whatever else happens, or close it",
+     &Console::pageCommand},
     {"page", "click LABEL",
      "click the button, box or choice labelled LABEL (in quotes when it has spaces) in the next "
      "frame",
@@ -507,6 +511,10 @@ Result Console::pageCommand(std::string_view arguments) {
     const ResultOf<std::vector<std::string>> rows = window.frame();
     if (!rows.ok()) return rows.result();
     for (const std::string& row : rows.value()) line() << "page: " << escaped(row) << '\n';
+    return {};
+  }
+  if ((action == "open" || action == "close") && rest.empty()) {
+    window.setOpen(action == "open");
     return {};
   }
   if (action == "click") {

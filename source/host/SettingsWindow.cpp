@@ -1,6 +1,7 @@
 // The stand-in host's settings window: see SettingsWindow.h.
 #include "SettingsWindow.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -10,18 +11,43 @@
 
 namespace kestav::host {
 
+namespace {
+
+constexpr std::chrono::microseconds kFrameTime{16667};
+
+}  // namespace
+
 SettingsWindow::SettingsWindow()
     : driver_(std::make_unique<PageDriver>()), thread_([this] {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-          changed_.wait(lock, [this] { return stopping_ || (job_ && !jobDone_); });
+          const auto asked = [this] { return stopping_ || (job_ && !jobDone_); };
+          if (open_) {
+            changed_.wait_for(lock, kFrameTime, asked);
+          } else {
+            changed_.wait(lock, asked);
+          }
           if (stopping_) return;
-          std::function<void()> job = job_;
-          lock.unlock();
-          job();
-          lock.lock();
-          jobDone_ = true;
-          changed_.notify_all();
+          if (job_ && !jobDone_) {
+            std::function<void()> job = job_;
+            lock.unlock();
+            job();
+            lock.lock();
+            jobDone_ = true;
+            changed_.notify_all();
+          } else if (open_ && page_ != nullptr) {
+            // A frame of its own: what the page throws here has no one to
+            // tell, and the next frame tries again.
+            drawing_ = true;
+            lock.unlock();
+            try {
+              driver_->frame([this] { drawPage(); });
+            } catch (...) {  // NOLINT(bugprone-empty-catch)
+            }
+            lock.lock();
+            drawing_ = false;
+            changed_.notify_all();
+          }
         }
       }) {}
 
@@ -35,9 +61,20 @@ SettingsWindow::~SettingsWindow() {
 }
 
 void SettingsWindow::show(BakkesMod::Plugin::BakkesModPlugin* plugin) {
-  // The platform asks the plug-in object itself whether it has a page.
+  // The platform asks the plug-in object itself whether it has a page; a
+  // frame under way ends with the page it began with.
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !drawing_; });
   page_ = dynamic_cast<BakkesMod::Plugin::PluginSettingsWindow*>(plugin);
   contextGiven_ = false;
+}
+
+void SettingsWindow::setOpen(bool open) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    open_ = open;
+  }
+  changed_.notify_all();
 }
 
 Result SettingsWindow::onRenderThread(const std::function<void()>& job) {

@@ -39,6 +39,11 @@ class SettingsWindow {
   // Whether the plug-in shown has a page.
   [[nodiscard]] bool hasPage() const noexcept { return page_ != nullptr; }
 
+  // Open, the window draws the page on its own, a frame every 1/60 s, as
+  // the platform does while the player has it open, whatever the game's
+  // thread is doing meanwhile; closed, only when asked.
+  void setOpen(bool open);
+
   // One frame: the page's rows, as the window shows them.
   ResultOf<std::vector<std::string>> frame();
   // A click on the control of that label, in one frame.
@@ -64,6 +69,9 @@ class SettingsWindow {
   std::function<void()> job_;
   bool jobDone_ = false;
   bool stopping_ = false;
+  bool open_ = false;
+  // The render thread is drawing a frame of its own.
+  bool drawing_ = false;
   std::thread thread_;
 };
 
