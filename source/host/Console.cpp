@@ -128,6 +128,7 @@ const Console::Command Console::kCommands[] = {
      "click the button, box or choice labelled LABEL (in quotes when it has spaces) in the next "
      "frame",
      &Console::pageCommand},
+    {"page", "png FILE", "draw the page once into the PNG picture FILE", &Console::pageCommand},
     {"page", "type LABEL TEXT",
      "type TEXT into the box or slider labelled LABEL, replacing what it holds, and press Enter",
      &Console::pageCommand},
@@ -521,6 +522,15 @@ Result Console::pageCommand(std::string_view arguments) {
     const std::string_view label = unquoted(rest);
     if (label.empty()) return Result::failed(usage("page"));
     return window.click(std::string(label));
+  }
+  if (action == "png") {
+    const std::string_view file = unquoted(rest);
+    if (file.empty()) return Result::failed(usage("page"));
+    const ResultOf<std::filesystem::path> path = pathFromText(file);
+    if (!path.ok()) return path.result();
+    if (Result saved = window.savePicture(path.value()); !saved.ok()) return saved;
+    line() << "page picture: " << escaped(std::string(file)) << '\n';
+    return {};
   }
   if (action == "type") {
     const auto [label, text] = labelAndRest(rest);

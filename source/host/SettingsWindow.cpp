@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "PageDriver.h"
+#include "PagePicture.h"
 #include "bakkesmod/plugin/PluginSettingsWindow.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
@@ -131,6 +132,20 @@ Result SettingsWindow::click(const std::string& label) {
   if (!drawn.ok()) return drawn;
   if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
   return {};
+}
+
+Result SettingsWindow::savePicture(const std::filesystem::path& path) {
+  if (Result missing = needsPage(); !missing.ok()) return missing;
+  Result saved;
+  if (Result drawn = onRenderThread([this, &path, &saved] {
+        driver_->frame([this] { drawPage(); });
+        saved = savePagePicture(*driver_->drawData(), static_cast<int>(PageDriver::kWidth),
+                                static_cast<int>(PageDriver::kHeight), path);
+      });
+      !drawn.ok()) {
+    return drawn;
+  }
+  return saved;
 }
 
 Result SettingsWindow::type(const std::string& label, const std::string& text, bool enter) {

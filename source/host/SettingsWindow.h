@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,8 @@ class SettingsWindow {
   ResultOf<std::vector<std::string>> frame();
   // A click on the control of that label, in one frame.
   Result click(const std::string& label);
+  // One frame, drawn into a PNG at `path`.
+  Result savePicture(const std::filesystem::path& path);
   // `text` typed into the box or slider of that label, then, with `enter`,
   // Enter.
   Result type(const std::string& label, const std::string& text, bool enter = true);
