@@ -9,6 +9,7 @@
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "KeySequence.h"
+#include "PageBoard.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "rule/CalendarText.h"
@@ -144,21 +145,24 @@ void KestavAutoScreenshot::onNextCommand(
 
   const std::string setting = std::string(kestav::kCaptureMode.name) + " " +
                               kestav::formatNumber(static_cast<double>(mode));
+  std::string said;
   if (capturingHours == hoursSeen && hoursSeen > 0) {
-    cvarManager->log("Every match end is captured (" + setting + ")");
+    said = "Every match end is captured (" + setting + ")";
   } else if (!window && neverCaptures(mode)) {
-    cvarManager->log("No match end is captured: " + setting + " captures none (" +
-                     kestav::kCaptureModesInWords + ", in the capture hour)");
+    said = "No match end is captured: " + setting + " captures none (" +
+           kestav::kCaptureModesInWords + ", in the capture hour)";
   } else if (!window) {
-    cvarManager->log(
+    said =
         "No capture window before 3000-12-31 23:59 UTC, the end of the calendar the "
         "Windows runtime serves (" +
-        setting + ")");
+        setting + ")";
   } else if (*window <= now) {
-    cvarManager->log("Capture window open now: " + windowText(*window) + ", closes in " +
-                     durationText(*window + kHourSeconds - now));
+    said = "Capture window open now: " + windowText(*window) + ", closes in " +
+           durationText(*window + kHourSeconds - now);
   } else {
-    cvarManager->log("Next capture window: " + windowText(*window) + ", opens in " +
-                     durationText(*window - now));
+    said = "Next capture window: " + windowText(*window) + ", opens in " +
+           durationText(*window - now);
   }
+  cvarManager->log(said);
+  page_->change([&said](kestav::PageView& view) { view.nextCapture = said; });
 }

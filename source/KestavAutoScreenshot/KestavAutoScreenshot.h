@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "bakkesmod/plugin/PluginSettingsWindow.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
 
 namespace kestav {
 struct KeySequence;
 struct KeyStep;
 struct Notice;
+struct PageChoice;
+struct PageSlider;
+class PageBoard;
 struct SeasonInstants;
 struct WatchAnswer;
 class WatchDesk;
@@ -22,11 +27,16 @@ template <typename Answer>
 class FolderWorker;
 }  // namespace kestav
 
+// The platform's switch for its notices: off by default, and with it off
+// the platform shows none.
+inline constexpr const char* kNoticesVariable = "cl_notifications_enabled_beta";
+
 // The game function whose call marks the moment a match has a winner.
 inline constexpr const char* kMatchWinnerEvent =
     "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
 
-class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
+class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
+                                   public BakkesMod::Plugin::PluginSettingsWindow {
  public:
   // Registers the console variables and commands, and subscribes to the
   // match-winner event.
@@ -61,6 +71,15 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   // and sets screenshot_folder to it when it is empty.
   void onFindFolderCommand(const std::vector<std::string>& words);
 
+  // The page in the platform's settings window, drawn on the render thread
+  // from what the game's thread last left on the page's board; each change
+  // goes to the game's thread through Execute.
+  void RenderSettings() override;
+  std::string GetPluginName() override;
+  // The platform's ImGui context, which the page draws into; the platform
+  // calls it before the first frame.
+  void SetImGuiContext(uintptr_t ctx) override;
+
   // Waits until the plug-in's own thread has done the work handed to it:
   // for tests, which drive the game's clock faster than time passes. The
   // game's thread never calls it.
@@ -77,6 +96,25 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   KestavAutoScreenshot& operator=(const KestavAutoScreenshot&) = delete;
 
  private:
+  struct PageEdits;
+  // The page's controls: each change is handed to the game's thread.
+  template <std::size_t count>
+  void choiceFromPage(const char* label, const char* name, std::int32_t value,
+                      const kestav::PageChoice (&choices)[count]);
+  void sliderFromPage(const char* label, const char* name, std::int32_t value, float max,
+                      kestav::PageSlider& slider);
+  void setFromPage(const char* name, int value);
+  void commandFromPage(const char* command);
+  // The game's thread: what the page shows, from the console variables.
+  void refreshPage();
+  // An answer about a screenshot: on the page, with its time, and on the
+  // game's canvas when the platform shows no notices.
+  void showAnswer(const std::string& text, const kestav::Notice& notice);
+  bool noticesOn();
+  // The game's canvas, every frame: the last answer, for the notice's time,
+  // when the platform's notices are off; nothing while keys are out.
+  void drawCanvasNotice(CanvasWrapper canvas);
+
   // Logs the three lines every match end logs: the current time and the
   // season's two change instants.
   void logSeasonInstants(const kestav::SeasonInstants& instants);
@@ -141,4 +179,16 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin {
   std::uint32_t folderChecksAwaited_ = 0;
   std::uint32_t lastSavedWatch_ = 0;
   bool pollPending_ = false;
+
+  // What the page shows, written by the game's thread, read by the render
+  // thread; and what the page holds while the player edits, the render
+  // thread's alone.
+  std::unique_ptr<kestav::PageBoard> page_;
+  std::unique_ptr<PageEdits> edits_;
+  // The answer shown on the game's canvas while the platform's notices are
+  // off, and which answer it is, so that an older one's end leaves a newer
+  // one up.
+  std::vector<std::string> canvasLines_;
+  std::uint8_t canvasType_ = 0;
+  std::uint32_t canvasNumber_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "ConsoleValue.h"
 #include "FolderWorker.h"
 #include "KestavAutoScreenshot.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "SavedWatch.h"
 #include "Settings.h"
 #include "WatchDesk.h"
@@ -20,12 +21,25 @@ void KestavAutoScreenshot::onLoad() {
     cvarManager->registerCvar(setting.name, setting.defaultText, setting.description, true,
                               setting.bounded, 0.0F, setting.bounded, setting.max, true);
   }
-  // The change callback holds only this object's address: the platform
-  // drops it with the plug-in's variables.
+  // The change callbacks hold only this object's address: the platform
+  // drops them with the plug-in's variables. The page follows every
+  // setting, and the platform's notices switch.
   cvarManager->getCvar(kestav::kFolder.name)
       .addOnValueChanged([this](const std::string& /*before*/, const CVarWrapper& /*folder*/) {
         onFolderChanged();
       });
+  for (const kestav::AnySetting& setting : kestav::kAllSettings) {
+    cvarManager->getCvar(setting.name)
+        .addOnValueChanged(
+            [this](const std::string& /*before*/, const CVarWrapper& /*now*/) { refreshPage(); });
+  }
+  CVarWrapper notices = cvarManager->getCvar(kNoticesVariable);
+  if (!notices.isNull()) {
+    notices.addOnValueChanged(
+        [this](const std::string& /*before*/, const CVarWrapper& /*now*/) { refreshPage(); });
+  }
+  refreshPage();
+  gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { drawCanvasNotice(canvas); });
   // Like the event callback below, the commands hold only this object's
   // address: the host drops them when the plug-in is unloaded.
   cvarManager->registerNotifier(
@@ -52,6 +66,8 @@ void KestavAutoScreenshot::onLoad() {
 
 void KestavAutoScreenshot::onUnload() {
   gameWrapper->UnhookEvent(kMatchWinnerEvent);
+  gameWrapper->UnregisterDrawables();
+  canvasLines_.clear();
   cvarManager->removeNotifier(kestav::kTestCommand);
   cvarManager->removeNotifier(kestav::kNextCommand);
   cvarManager->removeNotifier(kestav::kFindFolderCommand);

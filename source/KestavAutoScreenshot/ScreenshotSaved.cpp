@@ -12,6 +12,8 @@
 #include "KestavAutoScreenshot.h"
 #include "KeySequence.h"
 #include "Notice.h"
+#include "PageBoard.h"
+#include "PageEdits.h"
 #include "Platform.h"
 #include "SavedWatch.h"
 #include "Settings.h"
@@ -34,7 +36,9 @@ KestavAutoScreenshot::KestavAutoScreenshot()
     : desk_(std::make_unique<kestav::WatchDesk>()),
       worker_(std::make_unique<kestav::FolderWorker<kestav::WatchAnswer>>([this] {
         for (kestav::WatchAnswer& answer : desk_->look()) worker_->answer(std::move(answer));
-      })) {}
+      })),
+      page_(std::make_unique<kestav::PageBoard>()),
+      edits_(std::make_unique<PageEdits>()) {}
 
 KestavAutoScreenshot::~KestavAutoScreenshot() { worker_->stop(); }
 
@@ -81,6 +85,7 @@ void KestavAutoScreenshot::takeAnswer(const kestav::WatchAnswer& answer) {
   if (answer.watch == 0) {
     if (folderChecksAwaited_ > 0) --folderChecksAwaited_;
     cvarManager->log(std::string(kestav::kFolder.name) + ": " + answer.said);
+    page_->change([&answer](kestav::PageView& view) { view.folderAnswer = answer.said; });
     return;
   }
   const auto awaited = std::find(watchesAwaited_.begin(), watchesAwaited_.end(), answer.watch);
@@ -102,6 +107,7 @@ void KestavAutoScreenshot::takeAnswer(const kestav::WatchAnswer& answer) {
 
 void KestavAutoScreenshot::tell(const std::string& text, const kestav::Notice& notice) {
   cvarManager->log(text);
+  showAnswer(text, notice);
   if (notice.lines.empty()) return;
   const bool ok = notice.type == kestav::kToastOk;
   gameWrapper->Toast(KESTAV_AUTOSCREENSHOT_NAME, kestav::noticeText(notice), "default",
@@ -113,6 +119,7 @@ void KestavAutoScreenshot::onFolderChanged() {
   const std::string folder =
       kestav::folderName(cvarManager->getCvar(kestav::kFolder.name).getStringValue());
   worker_->post([this, folder] { worker_->answer(desk_->setFolder(folder)); });
+  page_->change([](kestav::PageView& view) { view.folderAnswer.clear(); });
   ++folderChecksAwaited_;
   keepPolling();
 }

@@ -24,6 +24,13 @@ struct TextSetting {
   const char* description;
 };
 
+// One choice of a setting on the settings page: the players' words for a
+// value.
+struct PageChoice {
+  std::int32_t value;
+  const char* label;
+};
+
 // Either kind as the platform registers it: a number from 0 up to `max`
 // (`bounded`), or text with no bounds. The texts are borrowed from the
 // setting it is made from, which lives as long as the module. It is made

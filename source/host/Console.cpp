@@ -144,6 +144,22 @@ const Console::Command Console::kCommands[] = {
      "show a settings page as a player sees it, and check it against the "
      "plug-in's console variables",
      &Console::settingsCommand},
+    {"page", "",
+     "draw the loaded plug-in's settings page for one frame, on the host's render thread, and "
+     "print what it shows, row by row",
+     &Console::pageCommand},
+    {"page", "open|close",
+     "open the settings window, which then draws the page on its own 60 times a second, "
+     "whatever else happens, or close it",
+     &Console::pageCommand},
+    {"page", "click LABEL",
+     "click the button, box or choice labelled LABEL (in quotes when it has spaces) in the next "
+     "frame",
+     &Console::pageCommand},
+    {"page", "png FILE", "draw the page once into the PNG picture FILE", &Console::pageCommand},
+    {"page", "type LABEL TEXT",
+     "type TEXT into the box or slider labelled LABEL, replacing what it holds, and press Enter",
+     &Console::pageCommand},
     {"echo", "TEXT", "print TEXT", &Console::echoCommand},
     {"help", "", "list the commands", &Console::helpCommand},
 };
@@ -548,6 +564,58 @@ Result Console::settingsCommand(std::string_view arguments) {
   }
   return Result::failed(shownPath + " has " + std::to_string(page.problemCount) +
                         (page.problemCount == 1 ? " problem" : " problems"));
+}
+
+namespace {
+
+// A label as the page commands take it: in quotes when it has spaces, and
+// what follows it.
+std::pair<std::string_view, std::string_view> labelAndRest(std::string_view arguments) {
+  if (!arguments.empty() && arguments.front() == '"') {
+    const std::size_t end = arguments.find('"', 1);
+    if (end == std::string_view::npos) return {{}, {}};
+    std::string_view rest = arguments.substr(end + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    return {arguments.substr(1, end - 1), rest};
+  }
+  return splitWord(arguments);
+}
+
+}  // namespace
+
+Result Console::pageCommand(std::string_view arguments) {
+  const auto [action, rest] = splitWord(arguments);
+  SettingsWindow& window = harness_.settingsWindow();
+  if (action.empty()) {
+    const ResultOf<std::vector<std::string>> rows = window.frame();
+    if (!rows.ok()) return rows.result();
+    for (const std::string& row : rows.value()) line() << "page: " << escaped(row) << '\n';
+    return {};
+  }
+  if ((action == "open" || action == "close") && rest.empty()) {
+    window.setOpen(action == "open");
+    return {};
+  }
+  if (action == "click") {
+    const std::string_view label = unquoted(rest);
+    if (label.empty()) return Result::failed(usage("page"));
+    return window.click(std::string(label));
+  }
+  if (action == "png") {
+    const std::string_view file = unquoted(rest);
+    if (file.empty()) return Result::failed(usage("page"));
+    const ResultOf<std::filesystem::path> path = pathFromText(file);
+    if (!path.ok()) return path.result();
+    if (Result saved = window.savePicture(path.value()); !saved.ok()) return saved;
+    line() << "page picture: " << escaped(std::string(file)) << '\n';
+    return {};
+  }
+  if (action == "type") {
+    const auto [label, text] = labelAndRest(rest);
+    if (label.empty()) return Result::failed(usage("page"));
+    return window.type(std::string(label), std::string(unquoted(text)));
+  }
+  return Result::failed(usage("page"));
 }
 
 Result Console::variableCommand(std::string_view name, std::string_view value) {

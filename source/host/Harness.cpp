@@ -76,12 +76,25 @@ Result Harness::load(const std::filesystem::path& path) {
   if (plugin_) return Result::failed("a plug-in is already loaded; 'plugin unload' first");
   auto plugin = std::make_unique<LoadedPlugin>(session_);
   Result loaded = plugin->load(path.empty() ? defaultModule_ : path, loadFrom_);
-  if (loaded.ok()) plugin_ = std::move(plugin);
+  if (loaded.ok()) {
+    plugin_ = std::move(plugin);
+    if (settingsWindow_) settingsWindow_->show(plugin_->object());
+  }
   return loaded;
+}
+
+SettingsWindow& Harness::settingsWindow() {
+  if (!settingsWindow_) {
+    settingsWindow_ = std::make_unique<SettingsWindow>();
+    if (plugin_) settingsWindow_->show(plugin_->object());
+  }
+  return *settingsWindow_;
 }
 
 Result Harness::unload(sdk::HostSession::Dropped* dropped) {
   if (!plugin_) return Result::failed("no plug-in is loaded");
+  // The window lets go of the page before the plug-in goes.
+  if (settingsWindow_) settingsWindow_->show(nullptr);
   const LoadedPlugin::Unloaded result = plugin_->unload();
   // The keys the plug-in released on its way out are told before its
   // unload is, on Windows too.

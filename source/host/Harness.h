@@ -19,6 +19,7 @@
 #include "PluginLoader.h"
 #include "Result.h"
 #include "ScreenshotTool.h"
+#include "SettingsWindow.h"
 #include "pluginsdk/HostSession.h"
 
 namespace kestav::host {
@@ -124,6 +125,10 @@ class Harness final : private sdk::HostObserver {
   // "us", or "none" (no key for G).
   Result setKeyboard(std::string_view layout);
 
+  // The platform's settings window, with the loaded plug-in's page: made,
+  // with its render thread, when first asked for.
+  [[nodiscard]] SettingsWindow& settingsWindow();
+
   [[nodiscard]] sdk::HostSession& session() noexcept { return session_; }
   [[nodiscard]] const sdk::HostSession& session() const noexcept { return session_; }
 
@@ -142,6 +147,7 @@ class Harness final : private sdk::HostObserver {
   std::filesystem::path defaultModule_;
   sdk::HostSession session_;
   std::unique_ptr<LoadedPlugin> plugin_;
+  std::unique_ptr<SettingsWindow> settingsWindow_;
   LoadFrom loadFrom_ = LoadFrom::privateCopy;
   bool realTime_ = false;
   // Since real time began: the machine's steady clock and the session's
