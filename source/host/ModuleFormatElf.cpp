@@ -14,10 +14,10 @@ namespace {
 // Whether this host runs with the sanitizers' runtime, which a module built
 // with them needs to find already loaded.
 constexpr bool hostHasSanitizers() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
   return true;
 #else
   return false;

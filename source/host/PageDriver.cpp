@@ -158,12 +158,33 @@ std::vector<std::string> PageDriver::frame(const std::function<void()>& page) {
 
 std::optional<unsigned int> PageDriver::controlId(const std::string& label) const {
   // A control's identity is its label's hash in the window that shows it:
-  // an open list's choices are in the list's own window.
-  for (const ShownRow& row : lastRows_) {
-    if (row.text.find(label) == std::string::npos) continue;
-    const ImGuiWindow* window = ImGui::FindWindowByName(row.window.c_str());
-    if (window == nullptr) continue;
-    return ImHashStr(label.c_str(), 0, window->ID);
+  // an open list's choices are in the list's own window. A row that is
+  // the label, or a text of a row that is (a value beside its label), goes
+  // before a row that starts with it, and that before one that holds it
+  // in a sentence.
+  const auto match = [&label](const std::string& row) {
+    constexpr const char* kBetweenTexts = "   ";
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = row.find(kBetweenTexts, start);
+      if (row.compare(start, end == std::string::npos ? std::string::npos : end - start, label) ==
+          0) {
+        return 0;
+      }
+      if (end == std::string::npos) break;
+      start = end + 3;
+    }
+    if (row.rfind(label + " ", 0) == 0) return 1;
+    if (row.find(label) != std::string::npos) return 2;
+    return 3;
+  };
+  for (int wanted = 0; wanted < 3; ++wanted) {
+    for (const ShownRow& row : lastRows_) {
+      if (match(row.text) != wanted) continue;
+      const ImGuiWindow* window = ImGui::FindWindowByName(row.window.c_str());
+      if (window == nullptr) continue;
+      return ImHashStr(label.c_str(), 0, window->ID);
+    }
   }
   return std::nullopt;
 }

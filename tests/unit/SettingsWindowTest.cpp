@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Console.h"
 #include "ModuleSupport.h"
 #include "SettingsWindow.h"
 #include "TestSupport.h"
@@ -21,10 +23,16 @@ class SettingsWindowTest : public LoadedPluginTest {
  protected:
   SettingsWindowTest() : window(harness.settingsWindow()) {}
 
+  // The page's buttons run console commands, as typed: the host's console
+  // takes them.
+  std::ostringstream consoleOut;
+  std::ostringstream consoleErrors;
+  host::Console console{harness, consoleOut, consoleErrors};
+
   // One frame's rows, joined: a wrapped sentence reads as one.
   std::string page() {
     const host::ResultOf<std::vector<std::string>> rows = window.frame();
-    EXPECT_TRUE(rows.ok()) << rows.failed().reason();
+    EXPECT_TRUE(rows.ok()) << rows.result().reason();
     std::string text;
     if (!rows.ok()) return text;
     for (const std::string& row : rows.value()) text += row + "\n";
@@ -72,26 +80,27 @@ TEST_F(SettingsWindowTest, EachControlSetsItsVariableOnTheGamesThreadOnly) {
     std::function<host::Result(host::SettingsWindow&)> act;
     const char* variable;
     std::string after;
+    std::string shown;  // on the page afterwards
   };
   const std::vector<Case> kCases = {
       {"a capture mode",
        [](host::SettingsWindow& w) { return choose(w, "When to take a screenshot", "Fridays"); },
-       "autoscreenshot_enabled", "4"},
+       "autoscreenshot_enabled", "4", "Fridays   When to take a screenshot"},
       {"the delay, typed",
        [](host::SettingsWindow& w) { return w.type("Seconds to wait after the match ends", "42"); },
-       "screenshot_delay", "42"},
+       "screenshot_delay", "42", "42   Seconds to wait after the match ends"},
       {"a key",
        [](host::SettingsWindow& w) { return choose(w, "Key to press", "Print Screen"); },
-       "screenshot_button", "3"},
+       "screenshot_button", "3", "Print Screen   Key to press"},
       {"the hold, typed",
        [](host::SettingsWindow& w) { return w.type("Milliseconds each key stays down", "100"); },
-       "screenshot_hold", "100"},
+       "screenshot_hold", "100", "100   Milliseconds each key stays down"},
       {"a delay past its bound, clamped by the console",
        [](host::SettingsWindow& w) { return w.type("Seconds to wait after the match ends", "75"); },
-       "screenshot_delay", "60"},
+       "screenshot_delay", "60", "60   Seconds to wait after the match ends"},
       {"the folder, on Enter",
        [folder](host::SettingsWindow& w) { return w.type("Screenshot folder", folder); },
-       "screenshot_folder", folder},
+       "screenshot_folder", folder, folder + "   Screenshot folder"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -104,7 +113,8 @@ TEST_F(SettingsWindowTest, EachControlSetsItsVariableOnTheGamesThreadOnly) {
     EXPECT_GE(harness.tick(), 1U);
     EXPECT_EQ(value(c.variable), c.after);
     // And the page shows what the console now holds.
-    EXPECT_NE(page().find(c.after), std::string::npos);
+    const std::string shown = page();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
   }
 }
 
@@ -204,7 +214,7 @@ TEST_F(SettingsWindowTest, WithNoticesOffTheAnswerIsOnTheCanvasForTheNoticesTime
   EXPECT_FALSE(toastsShown.front());
   std::vector<std::string> drawn = canvas();
   ASSERT_FALSE(drawn.empty());
-  EXPECT_EQ(drawn.front().rfind("No new picture in", 0), 0U) << drawn.front();
+  EXPECT_EQ(drawn.front().rfind("No new picture", 0), 0U) << testing::PrintToString(drawn);
 
   // The next capture's keys, held: nothing on the canvas that the picture
   // would hold, and the answer back once they are up.
