@@ -8,10 +8,10 @@
 #include "ConsoleValue.h"
 #include "FolderWorker.h"
 #include "KestavAutoScreenshot.h"
-#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "SavedWatch.h"
 #include "Settings.h"
 #include "WatchDesk.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "rule/CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
