@@ -26,7 +26,8 @@ SettingsWindow::SettingsWindow()
           if (open_) {
             changed_.wait_for(lock, kFrameTime, asked);
           } else {
-            changed_.wait(lock, asked);
+            // Opening the window wakes it too.
+            changed_.wait(lock, [this, &asked] { return asked() || open_; });
           }
           if (stopping_) return;
           if (job_ && !jobDone_) {
@@ -47,6 +48,7 @@ SettingsWindow::SettingsWindow()
             }
             lock.lock();
             drawing_ = false;
+            ++framesDrawnOpen_;
             changed_.notify_all();
           }
         }
@@ -76,6 +78,11 @@ void SettingsWindow::setOpen(bool open) {
     open_ = open;
   }
   changed_.notify_all();
+}
+
+std::uint64_t SettingsWindow::framesDrawnOpen() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return framesDrawnOpen_;
 }
 
 Result SettingsWindow::onRenderThread(const std::function<void()>& job) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ class SettingsWindow {
   // the platform does while the player has it open, whatever the game's
   // thread is doing meanwhile; closed, only when asked.
   void setOpen(bool open);
+  // How many frames the window drew on its own while open.
+  [[nodiscard]] std::uint64_t framesDrawnOpen();
 
   // One frame: the page's rows, as the window shows them.
   ResultOf<std::vector<std::string>> frame();
@@ -75,6 +78,7 @@ class SettingsWindow {
   bool open_ = false;
   // The render thread is drawing a frame of its own.
   bool drawing_ = false;
+  std::uint64_t framesDrawnOpen_ = 0;
   std::thread thread_;
 };
 

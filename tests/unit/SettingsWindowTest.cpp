@@ -5,10 +5,12 @@
 // notices are off.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Console.h"
@@ -234,6 +236,21 @@ TEST_F(SettingsWindowTest, WithNoticesOffTheAnswerIsOnTheCanvasForTheNoticesTime
   ASSERT_TRUE(answered());
   EXPECT_TRUE(toastsShown.back());
   EXPECT_TRUE(canvas().empty());
+}
+
+// Open, the window draws on its own, as the platform's does while the
+// player looks at it: a click needs no frame asked for first.
+TEST_F(SettingsWindowTest, OpenTheWindowDrawsOnItsOwn) {
+  window.setOpen(true);
+  for (int tries = 0; tries < 1000 && window.framesDrawnOpen() == 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(window.framesDrawnOpen(), 0U);
+  consoleLines.clear();
+  ASSERT_TRUE(window.click("When is the next capture?").ok());
+  window.setOpen(false);
+  harness.tick();
+  EXPECT_TRUE(logged("Every match end is captured"));
 }
 
 TEST_F(SettingsWindowTest, UnloadedThePluginHasNoPageAndItsChangesAreDropped) {
