@@ -48,8 +48,10 @@ void KestavAutoScreenshot::SetImGuiContext(uintptr_t ctx) {
 }
 
 void KestavAutoScreenshot::setFromPage(const char* name, int value) {
-  gameWrapper->Execute(
-      [this, name, value](GameWrapper* /*game*/) { cvarManager->getCvar(name).setValue(value); });
+  // As text: the one setter whose name every SDK's import library has.
+  gameWrapper->Execute([this, name, text = std::to_string(value)](GameWrapper* /*game*/) {
+    cvarManager->getCvar(name).setValue(text);
+  });
 }
 
 void KestavAutoScreenshot::commandFromPage(const char* command) {
