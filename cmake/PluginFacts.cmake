@@ -2,15 +2,16 @@
 # KestavAutoScreenshot.json: its name and version, the capture window's hours,
 # its console variables and commands, the capture modes and the screenshot
 # buttons with their key sequences. From that table come the module's and
-# the shared rule's headers, the settings page and the package names, so no
-# two of them can disagree.
+# the shared rule's headers (the settings page's choices and words among
+# them) and the package names, so no two of them can disagree.
 #
 # Every value is checked against what the places it ends up in need (a C++
-# identifier or string literal, the DLL's version resource, the settings
-# page and the CMake list that carries its values, the README's check, the
-# key codes keybd_event takes): a value that would break a later step, or
-# silently change what it makes, stops here, naming its path in the table
-# (buttons[2].keys[3]) and what is wrong, before any header is written.
+# identifier or string literal, the DLL's version resource, a label as
+# ImGui shows it, the CMake list the page's words are gathered in, the
+# README's check, the key codes keybd_event takes): a value that would break
+# a later step, or silently change what it makes, stops here, naming its
+# path in the table (buttons[2].keys[3]) and what is wrong, before any
+# header is written.
 #
 # The headers sit in the module's folder, so that the module compiles with
 # nothing but its own folder and an SDK: `cmake -P cmake/PluginFacts.cmake`
@@ -19,9 +20,9 @@
 #   kestav_plugin_version(OUT)    OUT: the version, read before project()
 #   kestav_plugin_facts(FOLDER)   makes the headers in FOLDER (module/ and
 #                                 rule/ below it), checks the module's against
-#                                 them, and sets KESTAV_PLUGIN_FACTS (the
-#                                 values the settings page takes) in the caller
-# As a script, -DKESTAV_PAGE_OUTPUT=FILE also makes the settings page there.
+#                                 them, and sets KESTAV_BUTTON_VALUES (the
+#                                 buttons' values, for the tests of each) in
+#                                 the caller
 
 # Run as a script, it reads the table with this CMake's rules, as a
 # configure does.
@@ -34,12 +35,6 @@ if(NOT DEFINED KESTAV_PLUGIN_JSON)
   set(KESTAV_PLUGIN_JSON ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/KestavAutoScreenshot.json)
 endif()
 cmake_path(NORMAL_PATH KESTAV_PLUGIN_JSON)
-# The settings page's template, whose @names@ the table's values fill.
-if(NOT DEFINED KESTAV_PAGE_TEMPLATE)
-  set(KESTAV_PAGE_TEMPLATE
-      ${CMAKE_CURRENT_LIST_DIR}/../source/KestavAutoScreenshot/kestavautoscreenshot.set.in)
-endif()
-cmake_path(NORMAL_PATH KESTAV_PAGE_TEMPLATE)
 # The one list of virtual keys that the native build's Win32 declarations
 # are made from: a key step may name those (Windows' own headers have them
 # all, the stand-in only these).
@@ -169,12 +164,12 @@ endfunction()
 # empty; with ASCII, a character beyond ASCII (the
 # version resource is read in the build's code page); with PLAIN, " or \,
 # which the version resource and the README's check read as written, not as
-# a C++ literal escapes them; with LISTED, ; [ ] or \, which break the CMake
-# list that carries the settings page's values; with LABEL, all of these and
-# the settings page's separators | & @. Control characters never reach here:
-# kestav_check_shape refuses them in every value.
+# a C++ literal escapes them; with LABEL, these and ; [ ] \, which break the
+# CMake list that gathers the page's words, and ##, after which ImGui shows
+# nothing of a label. Control characters never reach here: kestav_check_shape
+# refuses them in every value.
 function(kestav_check_text field text)
-  cmake_parse_arguments(PARSE_ARGV 2 check "ASCII;PLAIN;LISTED;LABEL" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 check "ASCII;PLAIN;LABEL" "" "")
   if(text STREQUAL "")
     kestav_refuse("${field}" "is empty")
   endif()
@@ -186,13 +181,13 @@ function(kestav_check_text field text)
     kestav_refuse("${field}" "\"${text}\" holds \" or \\, which the DLL's version resource and "
                   "the README's check would read otherwise than C++ does")
   endif()
-  if((check_LISTED OR check_LABEL) AND text MATCHES "[][;\\\\]")
-    kestav_refuse("${field}" "\"${text}\" holds ; [ ] or \\, which break the list that carries "
-                  "the settings page's values")
+  if(check_LABEL AND text MATCHES "[][;\\\\]")
+    kestav_refuse("${field}" "\"${text}\" holds ; [ ] or \\, which break the list that gathers "
+                  "the settings page's words")
   endif()
-  if(check_LABEL AND text MATCHES "[|&@]")
-    kestav_refuse("${field}" "\"${text}\" holds | & or @, which separate the settings page's "
-                  "fields and choices")
+  if(check_LABEL AND text MATCHES "##")
+    kestav_refuse("${field}" "\"${text}\" holds ##, after which the settings page's ImGui shows "
+                  "nothing of a label")
   endif()
 endfunction()
 
@@ -276,8 +271,8 @@ function(kestav_check_shape)
                       OPTIONAL comment NESTED captureHours testWaitSeconds ${tables})
   kestav_check_object(PATH captureHours REQUIRED summer winter)
   kestav_check_object(PATH testWaitSeconds REQUIRED default longest)
-  set(variables_members REQUIRED constant page name default description OPTIONAL max maxFrom)
-  set(commands_members REQUIRED constant page name)
+  set(variables_members REQUIRED constant name default description OPTIONAL max maxFrom)
+  set(commands_members REQUIRED constant name)
   set(modes_members REQUIRED value label hours days OPTIONAL alsoEveryValueUpTo NESTED days)
   set(modes_lists days)
   set(buttons_members REQUIRED value label words hotKey keys NESTED keys)
@@ -350,7 +345,7 @@ endfunction()
 
 # Stops, naming FIELD and the field that has it already, when VALUE was
 # seen before among the values of KIND (one per name space: a C++ constant,
-# a console name, a page name, a table's values); else notes it as FIELD's.
+# a console name, a table's values); else notes it as FIELD's.
 # WHY says why it must be unique.
 macro(kestav_once kind field value why)
   list(FIND kestav_seen_${kind} "${value}" kestav_seen_at)
@@ -399,30 +394,6 @@ function(kestav_virtual_key_names out)
                         "KEY(VK_NAME, 0xCODE, \"Name\"), which the table's key steps name")
   endif()
   set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-# Stops, naming the template, when the settings page's template asks for a
-# value (@NAME@) that VALUES (NAME VALUE pairs) do not hold: configure_file
-# would leave it empty, and the page would name no variable or no bound.
-function(kestav_check_page_template values)
-  set(names "")
-  list(LENGTH values count)
-  math(EXPR last "${count} - 1")
-  foreach(index RANGE 0 ${last} 2)
-    list(GET values ${index} name)
-    list(APPEND names ${name})
-  endforeach()
-  file(READ ${KESTAV_PAGE_TEMPLATE} template)
-  string(REGEX MATCHALL "@[A-Za-z0-9_]+@" asked "${template}")
-  foreach(name IN LISTS asked)
-    string(REPLACE "@" "" name "${name}")
-    if(NOT name IN_LIST names)
-      message(FATAL_ERROR "${KESTAV_PLUGIN_JSON}: no page of the variables or commands makes "
-                          "@${name}@, which the settings page ${KESTAV_PAGE_TEMPLATE} shows: a "
-                          "variable's page P makes KESTAV_P_VARIABLE (and KESTAV_P_MAX for a "
-                          "number), a command's KESTAV_P_COMMAND")
-    endif()
-  endforeach()
 endfunction()
 
 # The key steps of button INDEX as C++ rows into OUT, each step
@@ -512,7 +483,7 @@ cmake_path(NORMAL_PATH KESTAV_MODULE_SOURCE)
 # The made headers, by their paths below the module's folder.
 set(KESTAV_MADE_HEADERS Version.h Settings.h ScreenshotButtons.h PageChoices.h rule/CaptureFacts.h)
 
-# Writes the made headers into FOLDER, and sets KESTAV_PLUGIN_FACTS in the
+# Writes the made headers into FOLDER, and sets KESTAV_BUTTON_VALUES in the
 # caller.
 function(kestav_make_plugin_headers folder)
   kestav_read_plugin_json()
@@ -524,7 +495,7 @@ function(kestav_make_plugin_headers folder)
 
   kestav_fact(name name)
   kestav_fact(version version)
-  kestav_check_text("name" "${name}" ASCII PLAIN LISTED)
+  kestav_check_text("name" "${name}" ASCII PLAIN)
   kestav_check_version("${version}")
   kestav_cxx_string(name_literal "${name}")
   kestav_cxx_string(version_literal "${version}")
@@ -542,7 +513,6 @@ function(kestav_make_plugin_headers folder)
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION ${version_literal}\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_VERSION_NUMBERS ${version_numbers}\n")
   string(APPEND version_h "#define KESTAV_AUTOSCREENSHOT_NAME ${name_literal}\n")
-  list(APPEND page_values KESTAV_NAME "${name}")
 
   # The C++ names the made headers declare besides the table's constants.
   set(made_constants kCaptureModeVariable kSummerCaptureHour kWinterCaptureHour
@@ -563,11 +533,6 @@ function(kestav_make_plugin_headers folder)
     kestav_check_whole("captureHours.${season}" "${hour}" 23)
     kestav_capitalised(name ${season})
     string(APPEND facts_h "inline constexpr int k${name}CaptureHour = ${hour};\n")
-    string(TOUPPER "${season}" upper)
-    if(hour LESS 10)
-      set(hour "0${hour}")
-    endif()
-    list(APPEND page_values KESTAV_${upper}_START "${hour}:00" KESTAV_${upper}_END "${hour}:59")
   endforeach()
 
   # The test screenshot's wait: its default, long enough to close the
@@ -578,8 +543,6 @@ function(kestav_make_plugin_headers folder)
     set(test_${which} ${seconds})
     kestav_capitalised(name ${which})
     string(APPEND facts_h "inline constexpr double k${name}TestSeconds = ${seconds}.0;\n")
-    string(TOUPPER "${which}" upper)
-    list(APPEND page_values KESTAV_TEST_${upper}_SECONDS ${seconds})
   endforeach()
 
   if(test_default GREATER test_longest)
@@ -588,8 +551,8 @@ function(kestav_make_plugin_headers folder)
   endif()
 
   # The console variables: numbers from 0 to their maximum, or text. Their
-  # constants and pages are names in C++ and on the settings page, and their
-  # names share the console with the commands'.
+  # constants are names in C++, and their names share the console with the
+  # commands'.
   set(settings_h "// The plug-in's console variables: the user's whole configuration.\n")
   string(APPEND settings_h "${made}#pragma once\n\n#include \"SettingTypes.h\"\n\nnamespace kestav {\n\n")
   set(buttons_h "// The screenshot buttons: the words for each, and the keys it sends.\n")
@@ -601,7 +564,7 @@ function(kestav_make_plugin_headers folder)
     kestav_fact_last(last ${table})
     foreach(index RANGE ${last})
       set(row "${table}[${index}]")
-      foreach(field IN ITEMS constant page name)
+      foreach(field IN ITEMS constant name)
         kestav_fact(${field} ${table} ${index} ${field})
       endforeach()
       if(NOT constant MATCHES "^k[A-Z][A-Za-z0-9]*$")
@@ -613,11 +576,6 @@ function(kestav_make_plugin_headers folder)
                       "which the made headers declare")
       endif()
       kestav_once(constant "${row}.constant" "${constant}" "a C++ name declares one thing")
-      if(NOT page MATCHES "^[A-Z][A-Z0-9_]*$")
-        kestav_refuse("${row}.page" "\"${page}\" is not a page name, capitals, digits and _ "
-                      "(CAPTURE_MODE), which the settings page's template spells that way")
-      endif()
-      kestav_once(page "${row}.page" "${page}" "the settings page tells its rows apart by it")
       if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
         kestav_refuse("${row}.name" "\"${name}\" is not a console name, small letters, digits "
                       "and _ (screenshot_delay): the console splits its words at spaces")
@@ -629,7 +587,7 @@ function(kestav_make_plugin_headers folder)
   kestav_fact_last(last variables)
   foreach(index RANGE ${last})
     set(row "variables[${index}]")
-    foreach(field IN ITEMS constant page name default description)
+    foreach(field IN ITEMS constant name default description)
       kestav_fact(${field} variables ${index} ${field})
     endforeach()
     kestav_check_text("${row}.description" "${description}")
@@ -665,14 +623,12 @@ function(kestav_make_plugin_headers folder)
       string(APPEND settings_h "inline constexpr Setting ${constant} = {${name_literal}, "
                                "${default_literal}, ${description_literal}, ${max}.0F, "
                                "${default}};\n")
-      list(APPEND page_values KESTAV_${page}_MAX ${max})
     endif()
     if(constant STREQUAL "kCaptureMode")
       set(capture_mode_max ${max})
       string(APPEND facts_h "inline constexpr const char* kCaptureModeVariable = ${name_literal};\n")
     endif()
     list(APPEND all_settings ${constant})
-    list(APPEND page_values KESTAV_${page}_VARIABLE ${name})
   endforeach()
   if(capture_mode_max STREQUAL "")
     kestav_refuse("variables" "has no row with the constant kCaptureMode, the capture mode's "
@@ -681,12 +637,11 @@ function(kestav_make_plugin_headers folder)
 
   kestav_fact_last(last commands)
   foreach(index RANGE ${last})
-    foreach(field IN ITEMS constant page name)
+    foreach(field IN ITEMS constant name)
       kestav_fact(${field} commands ${index} ${field})
     endforeach()
     kestav_cxx_string(name_literal "${name}")
     string(APPEND facts_h "inline constexpr const char* ${constant} = ${name_literal};\n")
-    list(APPEND page_values KESTAV_${page}_COMMAND ${name})
   endforeach()
 
   # The capture modes: which days and hours each captures, and the words that
@@ -767,7 +722,6 @@ function(kestav_make_plugin_headers folder)
       string(APPEND window_text ", and ${window_label}")
     endif()
   endforeach()
-  list(APPEND page_values KESTAV_WINDOW_MODES "${window_text}")
   kestav_cxx_string(sentence_literal "${mode_sentence}")
   string(APPEND facts_h "\n// The capture modes, each the row a value picks.\n")
   string(APPEND facts_h "inline constexpr CaptureMode kCaptureModes[] = {\n${mode_rows}};\n")
@@ -777,6 +731,7 @@ function(kestav_make_plugin_headers folder)
 
   kestav_virtual_key_names(virtual_keys)
   set(rows "")
+  set(button_values "")
   kestav_fact_last(last buttons)
   foreach(index RANGE ${last})
     set(row "buttons[${index}]")
@@ -785,6 +740,7 @@ function(kestav_make_plugin_headers folder)
     endforeach()
     kestav_check_whole("${row}.value" "${value}" 999999)
     kestav_once(button "${row}.value" "${value}" "a value picks one button")
+    list(APPEND button_values ${value})
     kestav_check_text("${row}.label" "${label}" LABEL)
     kestav_once(button_label "${row}.label" "${label}"
                 "the settings page's choices would look alike")
@@ -797,27 +753,19 @@ function(kestav_make_plugin_headers folder)
     string(APPEND rows "    {${value}, ${words},\n     {kButton${value}Steps, std::size(kButton${value}Steps), ${hotKey}}},\n")
   endforeach()
 
-  # The settings page's choices: "Label@value&Label@value" for a page file,
-  # and the same rows for the page the plug-in draws.
+  # The settings page's choices, the rows of its two lists.
   set(choices_h "// The settings page's choices, in the players' words, each with the value\n")
   string(APPEND choices_h "// it sets.\n${made}#pragma once\n\n#include \"SettingTypes.h\"\n\n")
   string(APPEND choices_h "namespace kestav {\n\n")
   foreach(table IN ITEMS modes buttons)
     kestav_fact_last(last ${table})
-    set(choices "")
     set(choice_rows "")
     foreach(index RANGE ${last})
       kestav_fact(label ${table} ${index} label)
       kestav_fact(value ${table} ${index} value)
-      if(NOT choices STREQUAL "")
-        string(APPEND choices "&")
-      endif()
-      string(APPEND choices "${label}@${value}")
       kestav_cxx_string(label_literal "${label}")
       string(APPEND choice_rows "    {${value}, ${label_literal}},\n")
     endforeach()
-    string(TOUPPER "${table}" upper)
-    list(APPEND page_values KESTAV_${upper}_CHOICES "${choices}")
     if(table STREQUAL "modes")
       set(choices_name kCaptureModeChoices)
     else()
@@ -838,13 +786,12 @@ function(kestav_make_plugin_headers folder)
   string(APPEND buttons_h "\n// A value that no row has sends the first row's keys.\n")
   string(APPEND buttons_h "inline constexpr ScreenshotButton kButtons[] = {\n${rows}};\n\n}  // namespace kestav\n")
 
-  kestav_check_page_template("${page_values}")
   kestav_write_if_changed(${folder}/Version.h "${version_h}")
   kestav_write_if_changed(${folder}/Settings.h "${settings_h}")
   kestav_write_if_changed(${folder}/ScreenshotButtons.h "${buttons_h}")
   kestav_write_if_changed(${folder}/PageChoices.h "${choices_h}")
   kestav_write_if_changed(${folder}/rule/CaptureFacts.h "${facts_h}")
-  set(KESTAV_PLUGIN_FACTS "${page_values}" PARENT_SCOPE)
+  set(KESTAV_BUTTON_VALUES ${button_values} PARENT_SCOPE)
 endfunction()
 
 function(kestav_plugin_facts folder)
@@ -861,13 +808,12 @@ function(kestav_plugin_facts folder)
         "run cmake -P cmake/PluginFacts.cmake in the repository, which makes it again")
     endif()
   endforeach()
-  set(KESTAV_PLUGIN_FACTS "${KESTAV_PLUGIN_FACTS}" PARENT_SCOPE)
+  set(KESTAV_BUTTON_VALUES ${KESTAV_BUTTON_VALUES} PARENT_SCOPE)
 endfunction()
 
 # `cmake -P cmake/PluginFacts.cmake` makes the module's headers; with
 # -DKESTAV_FACTS_CHECK=FOLDER it makes them in FOLDER and checks the
-# module's against them, as every configure does; with
-# -DKESTAV_PAGE_OUTPUT=FILE it makes the settings page there too.
+# module's against them, as every configure does.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(DEFINED KESTAV_FACTS_CHECK)
     kestav_plugin_facts(${KESTAV_FACTS_CHECK})
@@ -875,9 +821,5 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   else()
     kestav_make_plugin_headers(${KESTAV_MODULE_SOURCE})
     message(STATUS "made ${KESTAV_MADE_HEADERS} in ${KESTAV_MODULE_SOURCE}")
-  endif()
-  if(DEFINED KESTAV_PAGE_OUTPUT)
-    include(${CMAKE_CURRENT_LIST_DIR}/SettingsPage.cmake)
-    kestav_make_settings_page(${KESTAV_PAGE_TEMPLATE} ${KESTAV_PAGE_OUTPUT})
   endif()
 endif()

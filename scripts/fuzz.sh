@@ -2,8 +2,7 @@
 # Builds the libFuzzer targets (clang, ASan, UBSan) and fuzzes the real module
 # in the stand-in host for SECONDS each (default 60), through their tests:
 # the capture fuzzer from the seed corpus in tests/fuzz/corpus, the console
-# fuzzer from the scenario scripts in tests/scenarios, the settings-page
-# fuzzer from the plug-in's own page. New inputs collect in
+# fuzzer from the scenario scripts in tests/scenarios. New inputs collect in
 # build/fuzz/fuzz-*/corpus; a finding is written beside them and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

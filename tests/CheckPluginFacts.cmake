@@ -1,8 +1,8 @@
 # The table of facts refuses what would later break or silently change the
-# build, naming the field by its path in the table, before any header or
-# page is written; what it takes it turns into the headers' rows and the
-# page's words exactly; and a module header that differs from what the table
-# makes stops the configure.
+# build, naming the field by its path in the table, before any header is
+# written; what it takes it turns into the headers' rows and words exactly
+# (the settings page's among them); and a module header that differs from
+# what the table makes stops the configure.
 #   -DFACTS=cmake/PluginFacts.cmake -DTABLE=KestavAutoScreenshot.json
 #   -DMODULE=source/KestavAutoScreenshot -DWORKDIR=folder
 cmake_minimum_required(VERSION 3.25)
@@ -11,19 +11,18 @@ file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 file(READ "${TABLE}" table)
 
-# Runs the facts script on TEXT as the table, making the page too; sets
-# `status`, `said` (flattened to one line) and `written` (the files made).
+# Runs the facts script on TEXT as the table; sets `status`, `said`
+# (flattened to one line) and `written` (the files made).
 function(run_facts text)
   file(WRITE "${WORKDIR}/table.json" "${text}")
   file(REMOVE_RECURSE "${WORKDIR}/made")
   file(MAKE_DIRECTORY "${WORKDIR}/made/rule")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DKESTAV_PLUGIN_JSON=${WORKDIR}/table.json
-            -DKESTAV_MODULE_SOURCE=${WORKDIR}/made -DKESTAV_PAGE_OUTPUT=${WORKDIR}/made/page.set
-            -P "${FACTS}"
+            -DKESTAV_MODULE_SOURCE=${WORKDIR}/made -P "${FACTS}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
   string(REGEX REPLACE "[ \n]+" " " flat "${out}${err}")
-  file(GLOB made "${WORKDIR}/made/*.h" "${WORKDIR}/made/rule/*.h" "${WORKDIR}/made/*.set")
+  file(GLOB made "${WORKDIR}/made/*.h" "${WORKDIR}/made/rule/*.h")
   set(status ${result} PARENT_SCOPE)
   set(said "${flat}" PARENT_SCOPE)
   set(written "${made}" PARENT_SCOPE)
@@ -75,15 +74,13 @@ function(accepted what from to file text)
   endif()
 endfunction()
 
-# Where the values end up: the name and version in C++, the DLL's version
-# resource and the page's title.
+# Where the values end up: the name and version in C++ and the DLL's version
+# resource.
 refused("a name beyond ASCII" "\"name\": \"KESTAV Auto Screenshot\""
   "\"name\": \"KESTAV Auto \\u00c9cran\""
   "name \"KESTAV Auto Écran\" holds a character beyond ASCII")
 refused("a \" in the name" "\"name\": \"KESTAV Auto Screenshot\""
   "\"name\": \"KESTAV \\\"Auto\\\"\"" "name \"KESTAV \"Auto\"\" holds \" or \\")
-refused("a [ in the name" "\"name\": \"KESTAV Auto Screenshot\"" "\"name\": \"KESTAV [Auto\""
-  "name \"KESTAV [Auto\" holds ; [ ] or \\")
 refused("an empty name" "\"name\": \"KESTAV Auto Screenshot\"" "\"name\": \"\"" "name is empty")
 refused("a version of one number" "\"version\": \"1.2\"" "\"version\": \"2\""
   "version \"2\" is not two to four whole numbers")
@@ -102,7 +99,7 @@ refused("an hour that is true" "\"summer\": 2" "\"summer\": true"
   "captureHours.summer is BOOLEAN, not a text or a number")
 refused("a test default past its longest" "\"default\": 3," "\"default\": 99,"
   "testWaitSeconds.default 99 is longer than the longest wait, 60")
-# The console variables: C++ names, page names, console names, bounds.
+# The console variables: C++ names, console names, bounds.
 refused("a max that is no number" "\"max\": \"60\"" "\"max\": \"abc\""
   "variables[1].max \"abc\" is not a whole number")
 refused("a max with a fraction" "\"max\": \"60\"" "\"max\": \"4.5\""
@@ -136,12 +133,6 @@ refused("a constant the made headers declare" "\"kHold\"" "\"kButtons\""
   "variables[3].constant \"kButtons\" is taken already, by the made headers")
 refused("a constant named as key steps" "\"kHold\"" "\"kButton0Steps\""
   "variables[3].constant \"kButton0Steps\" is the name of a button's key steps")
-refused("a page name in small letters" "\"page\": \"DELAY\"" "\"page\": \"delay\""
-  "variables[1].page \"delay\" is not a page name")
-refused("a page name twice" "\"page\": \"HOLD\"" "\"page\": \"DELAY\""
-  "variables[3].page \"DELAY\" is taken already, by variables[1].page")
-refused("a page name the settings page does not know" "\"page\": \"HOLD\"" "\"page\": \"KEEP\""
-  "no page of the variables or commands makes @KESTAV_HOLD_VARIABLE@")
 refused("a console name with a space" "\"screenshot_delay\"" "\"screenshot delay\""
   "variables[1].name \"screenshot delay\" is not a console name")
 refused("a variable and a command of one name" "\"screenshot_hold\"" "\"autoscreenshot_test\""
@@ -157,8 +148,6 @@ refused("a misspelt table" "\"comment\":" "\"comments\":"
 # The commands.
 refused("a command's constant a variable has" "\"kNextCommand\"" "\"kDelay\""
   "commands[1].constant \"kDelay\" is taken already, by variables[1].constant")
-refused("a command's page that is no page name" "\"page\": \"FIND_FOLDER\""
-  "\"page\": \"Find folder\"" "commands[2].page \"Find folder\" is not a page name")
 refused("a command's name in capitals" "\"autoscreenshot_next\"" "\"AutoScreenshot_next\""
   "commands[1].name \"AutoScreenshot_next\" is not a console name")
 # The capture modes.
@@ -189,10 +178,8 @@ refused("a [ in a label" "\"label\": \"Fridays\"" "\"label\": \"Fri[days\""
   "modes[2].label \"Fri[days\" holds ; [ ] or \\")
 refused("a ; in a label" "\"label\": \"Fridays\"" "\"label\": \"Fri;days\""
   "modes[2].label \"Fri;days\" holds ; [ ] or \\")
-refused("an & in a label" "\"label\": \"Fridays\"" "\"label\": \"Fri&days\""
-  "modes[2].label \"Fri&days\" holds | & or @")
-refused("an @ in a label" "\"label\": \"Fridays\"" "\"label\": \"Fri@days\""
-  "modes[2].label \"Fri@days\" holds | & or @")
+refused("a ## in a label" "\"label\": \"Print Screen\"" "\"label\": \"Print##Screen\""
+  "buttons[3].label \"Print##Screen\" holds ##")
 refused("a key twice in one object" "\"label\": \"Fridays\""
   "\"label\": \"Fridays\", \"label\": \"Saturdays\"" "the key \"label\" stands twice in one object")
 # The buttons and their key steps.
@@ -248,34 +235,34 @@ accepted("a text variable's default that is no number" "\"default\": \"\","
   "\"default\": \"C:\\\\Shots 5\"," Settings.h "{\"screenshot_folder\", \"C:\\\\Shots 5\", ")
 
 # The words the table's modes make, exactly: what each captures (the
-# README's check finds them), and on the page which keep to the window,
-# with its hours.
+# README's check finds them), and for the page which keep to the window,
+# the window's hours and the choices of its list.
 set(fixture_hours "\"captureHours\": { \"summer\": 7, \"winter\": 11 }")
 set(always [=[{ "value": "1", "label": "Always", "hours": "any", "days": ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"] }]=])
 set(mondays [=[{ "value": "2", "label": "Mondays", "hours": "window", "days": ["Monday"], "alsoEveryValueUpTo": "3" }]=])
 set(weekends [=[{ "value": "4", "label": "Weekends", "hours": "window", "days": ["Saturday", "Sunday"] }]=])
 set(wednesdays [=[{ "value": "5", "label": "Wednesdays", "hours": "any", "days": ["Wednesday"] }]=])
 string(REPLACE "\"any\"" "\"window\"" wednesdays_in_window "${wednesdays}")
-# CASE: what, the modes, what they capture in words, and the page's last
-# line's start.
+# CASE: what, the modes, what they capture in words, and the page's words
+# for the modes that keep to the window.
 function(mode_words what modes sentence window)
   string(REGEX REPLACE "\"modes\": \\[.*\\],([ \n]*)\"buttons\"" "\"modes\": [${modes}],\\1\"buttons\""
          changed "${table}")
   string(REGEX REPLACE "\"captureHours\": {[^}]*}" "${fixture_hours}" changed "${changed}")
   run_facts("${changed}")
   set(facts "")
-  set(page "")
+  set(choices "")
   if(status EQUAL 0)
     file(READ "${WORKDIR}/made/rule/CaptureFacts.h" facts)
-    file(STRINGS "${WORKDIR}/made/page.set" page)
-    list(GET page -1 page)
+    file(READ "${WORKDIR}/made/PageChoices.h" choices)
   endif()
   string(FIND "${facts}" "kCaptureModesInWords = \"${sentence}\";" at)
-  string(FIND "${page}" "9|${window}: only from 07:00 to 07:59 UTC between" page_at)
-  string(FIND "${page}" ", from 11:00 to 11:59 UTC the rest of the year." page_hours_at)
-  if(NOT status EQUAL 0 OR NOT at GREATER 0 OR NOT page_at EQUAL 0 OR page_hours_at LESS 0)
-    message(SEND_ERROR "${what}: status ${status}, said:\n${said}\n${facts}\n${page}\nexpected "
-                       "\"${sentence}\" and \"9|${window}: only from 07:00 to 07:59 UTC ...\"")
+  string(FIND "${facts}" "kSummerCaptureHour = 7;\ninline constexpr int kWinterCaptureHour = 11;"
+         hours_at)
+  string(FIND "${choices}" "kWindowModesInWords = \"${window}\";" window_at)
+  if(NOT status EQUAL 0 OR at LESS 0 OR hours_at LESS 0 OR window_at LESS 0)
+    message(SEND_ERROR "${what}: status ${status}, said:\n${said}\n${facts}\n${choices}\nexpected "
+                       "\"${sentence}\", the hours 7 and 11, and \"${window}\"")
   endif()
 endfunction()
 mode_words("two modes in the window" "${always}, ${mondays}, ${weekends}, ${wednesdays}"
@@ -287,14 +274,11 @@ mode_words("three modes in the window"
   "${always}, ${mondays}, ${weekends}, ${wednesdays_in_window}"
   "1 captures every match end, 4 Weekends, 5 Wednesdays, any other value up to 3 Mondays"
   "Mondays, and Weekends, and Wednesdays")
-# And the page's choices, title and bounds from the same modes.
-string(JSON name GET "${table}" name)
-file(STRINGS "${WORKDIR}/made/page.set" page)
-list(GET page 0 title)
-list(GET page 1 mode_choices)
-if(NOT title STREQUAL name OR NOT mode_choices STREQUAL
-   "6|When to take a screenshot|autoscreenshot_enabled|Always@1&Mondays@2&Weekends@4&Wednesdays@5")
-  message(SEND_ERROR "the page's title and choices:\n${title}\n${mode_choices}")
+# And the page's list of modes, from the same modes, in the table's order.
+file(READ "${WORKDIR}/made/PageChoices.h" choices)
+string(FIND "${choices}" "kCaptureModeChoices[] = {\n    {1, \"Always\"},\n    {2, \"Mondays\"},\n    {4, \"Weekends\"},\n    {5, \"Wednesdays\"},\n};" at)
+if(at LESS 0)
+  message(SEND_ERROR "the page's list of modes:\n${choices}")
 endif()
 
 # @name@ in a text is kept as it stands, not replaced with a variable.

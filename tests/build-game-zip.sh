@@ -33,7 +33,7 @@ zip="${zips[0]}"
 listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
 echo "$zip:"
 echo "$listing"
-expected=$'plugins/KestavAutoScreenshot.dll\nplugins/KestavAutoScreenshot.txt\nplugins/settings/kestavautoscreenshot.set'
+expected=$'plugins/KestavAutoScreenshot.dll\nplugins/KestavAutoScreenshot.txt'
 [[ "$listing" == "$expected" ]] ||
   { printf "the game's zip should hold exactly:\n%s\n" "$expected" >&2; exit 1; }
 # Its symbols, beside it.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "HostPlatform.h"
-#include "SettingsPage.h"
 #include "TextConversions.h"
 #include "WindowsApi.h"
 #include "pluginsdk/GameEvents.h"
@@ -89,9 +88,6 @@ void helpLine(std::ostream& out, const std::string& usage, std::string_view text
       << '\n';
 }
 
-// A settings page is a few dozen short lines; this is far beyond any.
-constexpr TextLimits kSettingsPageLimits{std::uint64_t{1} << 20, std::size_t{4} << 10};
-
 }  // namespace
 
 // The console's language. Rows that share a name are forms of one command;
@@ -140,10 +136,6 @@ const Console::Command Console::kCommands[] = {
      &Console::canvasCommand, false},
     {"ingame", "on|off", "whether the player is in a game (IsInGame), on at start",
      &Console::ingameCommand},
-    {"settings", "FILE",
-     "show a settings page as a player sees it, and check it against the "
-     "plug-in's console variables",
-     &Console::settingsCommand},
     {"page", "",
      "draw the loaded plug-in's settings page for one frame, on the host's render thread, and "
      "print what it shows, row by row",
@@ -530,42 +522,6 @@ Result Console::ingameCommand(std::string_view arguments) {
   return {};
 }
 
-Result Console::settingsCommand(std::string_view arguments) {
-  // Read as every other file name is: in quotes when it has spaces.
-  const std::string_view file = unquoted(arguments);
-  if (file.empty()) return Result::failed(usage("settings"));
-  if (const ResultOf<std::filesystem::path> named = pathFromText(file); !named.ok()) {
-    return named.result();
-  }
-  const std::string path(file);
-  // The page is checked against the plug-in's console variables and
-  // commands, so there must be a plug-in to check it against.
-  if (harness_.plugin() == nullptr) {
-    return Result::failed("no plug-in is loaded to check " + escaped(path) +
-                          " against; 'plugin load' first");
-  }
-  const OpenedText opened = openTextFile(path, kSettingsPageLimits, "settings page");
-  if (Result done = opened.result; !done.ok()) return done;
-  FileLines lines(opened.file.get(), kSettingsPageLimits);
-  const SettingsPage page = readSettingsPage(lines, harness_.session());
-  const std::string shownPath = escaped(path);
-  if (const Result read = lines.status(); !read.ok()) {
-    return Result::failed("cannot read " + shownPath + ": " + read.reason());
-  }
-  line() << "settings page: " << escaped(page.title) << '\n';
-  for (const std::string& control : page.controls) line() << "  " << control << '\n';
-  if (page.problemCount == 0) return {};
-  out_.flush();
-  for (const SettingsProblem& problem : page.problems) {
-    err_ << shownPath << ':' << problem.line << ": error: " << problem.message << '\n';
-  }
-  if (page.problemCount > page.problems.size()) {
-    err_ << shownPath << ": and " << page.problemCount - page.problems.size() << " more\n";
-  }
-  return Result::failed(shownPath + " has " + std::to_string(page.problemCount) +
-                        (page.problemCount == 1 ? " problem" : " problems"));
-}
-
 namespace {
 
 // A label as the page commands take it: in quotes when it has spaces, and
@@ -606,7 +562,10 @@ Result Console::pageCommand(std::string_view arguments) {
     if (file.empty()) return Result::failed(usage("page"));
     const ResultOf<std::filesystem::path> path = pathFromText(file);
     if (!path.ok()) return path.result();
-    if (Result saved = window.savePicture(path.value()); !saved.ok()) return saved;
+    // The system's words about the file name it as it is: shown as text.
+    if (Result saved = window.savePicture(path.value()); !saved.ok()) {
+      return Result::failed(escaped(saved.reason()));
+    }
     line() << "page picture: " << escaped(std::string(file)) << '\n';
     return {};
   }

@@ -70,7 +70,6 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result helpCommand(std::string_view arguments);
   [[nodiscard]] Result canvasCommand(std::string_view arguments);
   [[nodiscard]] Result ingameCommand(std::string_view arguments);
-  [[nodiscard]] Result settingsCommand(std::string_view arguments);
   [[nodiscard]] Result pageCommand(std::string_view arguments);
   [[nodiscard]] Result variableCommand(std::string_view name, std::string_view value);
   // A console command that the loaded plug-in registered.

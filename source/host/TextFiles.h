@@ -1,5 +1,5 @@
-// The one way the host reads text it is given (scripts, standard input,
-// settings pages) and writes a file it is asked for (the calendar's picture).
+// The one way the host reads text it is given (scripts, standard input) and
+// writes a file it is asked for (the calendar's picture).
 // Files are read as bytes, so that no byte (a Ctrl-Z, say) ends them early;
 // LF, CRLF and a lone CR each end a line; a leading UTF-8 byte-order mark (as
 // Windows Notepad writes) is skipped; a read error is never mistaken for the

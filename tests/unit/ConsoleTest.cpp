@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, ANameWithANulIsRefusedNotCutShort) {
       "plugins " + folder.string() + nul,
       "tool F12 " + folder.string() + nul,
       "tool F12 \"" + folder.string() + nul + "\"",
-      "settings " + folder.string() + nul,
+      "page png " + folder.string() + nul + "/page.png",
       "home " + folder.string() + nul,
   };
   for (const std::string& command : kCommands) {
@@ -184,7 +184,8 @@ TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
 
 // Text the host did not write itself shows its control bytes as \xHH: a
 // plug-in's console line stays one stamped line whatever it holds, and file
-// names and a settings page's labels reach the terminal as text.
+// names reach the terminal as text, in the host's own words and in the
+// system's.
 TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
   ASSERT_TRUE(run("plugin load"));
   out.str("");
@@ -194,19 +195,20 @@ TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
   EXPECT_EQ(line.substr(line.find("] ") + 2),
             "console: red \\x1B[31m bell \\x07 cr \\x0D nul \\x00 new\\x0Aline\n");
 
+  // A file, which no command can take as a folder.
   const ScratchFolder folder("kestav-console");
-  const std::string page = (folder.path() / "page\x1b.set").string();
-  std::ofstream(page) << "Title\n6|Pick|screenshot_button|A\aB@0&C@1\n9|Te\x1b[2Jxt\a\nbroken\n";
+  const std::string name = (folder.path() / "shots\x1b[2J\a").string();
+  std::ofstream(name) << "x";
+  const std::string shown = folder.path().string() + "/shots\\x1B[2J\\x07";
   struct Case {
     std::string command;
     std::string shown;  // in standard output or error
   };
   const Case kCases[] = {
-      {"settings " + page, "page\\x1B.set:4: error:"},
-      {"settings " + page, "\"Pick\": A\\x07B (screenshot_button = 0); choices: A\\x07B, C"},
-      {"settings " + page, "  text: Te\\x1B[2Jxt\\x07\n"},
-      {"settings " + page + "x",
-       "no settings page at " + folder.path().string() + "/page\\x1B.setx"},
+      {"plugins " + name, shown + " is not a folder"},
+      {"tool F12 " + name + "/in", "the screenshot tool has no folder '" + shown + "/in'"},
+      // The system's words name the file too.
+      {"page png " + name + "/page.png", "cannot write " + shown + "/page.png"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -280,33 +282,6 @@ TEST_F(ConsoleTest, ACommentBeginsAtAWordsStart) {
   EXPECT_NE(err.str().find("no plug-in module at ./mod#1.so"), std::string::npos) << err.str();
 }
 
-// A drop-down's choice is exactly Text@value, one @ between a text and a
-// number: anything else is said, with its line, and the page not shown as
-// if it were fine.
-TEST_F(ConsoleTest, ADropDownsChoiceIsExactlyTextAtValue) {
-  ASSERT_TRUE(run("plugin load"));
-  const ScratchFolder folder("kestav-choices");
-  const std::string page = (folder.path() / "page.set").string();
-  const char* const kChoices[] = {"F12@0@1", "F12@@0", "@0", "F12@", "F12", "F12@0&F9@1@2"};
-  for (const char* choices : kChoices) {
-    SCOPED_TRACE(choices);
-    std::ofstream(page) << "Title\n6|Key|screenshot_button|" << choices << "\n";
-    out.str("");
-    err.str("");
-    EXPECT_FALSE(run("settings " + page));
-    EXPECT_NE(err.str().find("page.set:2: error: cannot read the choice"), std::string::npos)
-        << err.str();
-    EXPECT_EQ(out.str().find("drop-down"), std::string::npos) << out.str();
-  }
-  // And a page of plain choices is shown.
-  std::ofstream(page) << "Title\n6|Key|screenshot_button|F12@0&F9@1\n";
-  out.str("");
-  EXPECT_TRUE(run("settings " + page)) << err.str();
-  EXPECT_NE(out.str().find("drop-down \"Key\": F12 (screenshot_button = 0); choices: F12, F9"),
-            std::string::npos)
-      << out.str();
-}
-
 // A file or folder name in double quotes, as a folder variable takes one,
 // is the name inside them, for every command that takes a name.
 TEST_F(ConsoleTest, ANameInQuotesIsTheNameInside) {
@@ -314,7 +289,6 @@ TEST_F(ConsoleTest, ANameInQuotesIsTheNameInside) {
   const std::filesystem::path spaced = scratch.path() / "my plugins";
   std::filesystem::create_directories(spaced);
   std::filesystem::copy_file(KESTAV_MODULE_PATH, spaced / ("my module" KESTAV_MODULE_SUFFIX));
-  std::ofstream(spaced / "my page.set") << "Page\n8\n";
   struct Case {
     std::string command;
     std::string shown;
@@ -323,7 +297,6 @@ TEST_F(ConsoleTest, ANameInQuotesIsTheNameInside) {
       {"plugins \"" + spaced.string() + "\"", "plug-ins folder: " + spaced.string() + "\n"},
       {"plugin load \"" + (spaced / "my module" KESTAV_MODULE_SUFFIX).string() + "\"",
        "plugin loaded: KESTAV Auto Screenshot"},
-      {"settings \"" + (spaced / "my page.set").string() + "\"", "settings page: Page\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
@@ -332,7 +305,7 @@ TEST_F(ConsoleTest, ANameInQuotesIsTheNameInside) {
     EXPECT_NE(out.str().find(c.shown), std::string::npos) << out.str();
   }
   // An empty pair of quotes names nothing.
-  for (const char* command : {"plugins \"\"", "settings \"\"", "plugin load \"\""}) {
+  for (const char* command : {"plugins \"\"", "page png \"\"", "plugin load \"\""}) {
     SCOPED_TRACE(command);
     err.str("");
     EXPECT_FALSE(run(command));
