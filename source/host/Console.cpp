@@ -563,7 +563,7 @@ Result Console::pageCommand(std::string_view arguments) {
     const ResultOf<std::filesystem::path> path = pathFromText(file);
     if (!path.ok()) return path.result();
     // The system's words about the file name it as it is: shown as text.
-    if (Result saved = window.savePicture(path.value()); !saved.ok()) {
+    if (Result saved = harness_.savePagePicture(path.value()); !saved.ok()) {
       return Result::failed(escaped(saved.reason()));
     }
     line() << "page picture: " << escaped(std::string(file)) << '\n';

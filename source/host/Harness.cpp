@@ -94,6 +94,13 @@ SettingsWindow& Harness::settingsWindow() {
   return *settingsWindow_;
 }
 
+Result Harness::savePagePicture(const std::filesystem::path& path) {
+  const ThreadIds before = runningThreads();
+  Result saved = settingsWindow().savePicture(path);
+  if (plugin_) plugin_->hostThreadsSince(before);
+  return saved;
+}
+
 Result Harness::unload(sdk::HostSession::Dropped* dropped) {
   if (!plugin_) return Result::failed("no plug-in is loaded");
   // The window lets go of the page before the plug-in goes.

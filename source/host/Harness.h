@@ -128,6 +128,9 @@ class Harness final : private sdk::HostObserver {
   // The platform's settings window, with the loaded plug-in's page: made,
   // with its render thread, when first asked for.
   [[nodiscard]] SettingsWindow& settingsWindow();
+  // One frame of the page drawn into a PNG at `path`. The threads drawing
+  // it starts (natively, Mesa's) are the host's, not the plug-in's.
+  [[nodiscard]] Result savePagePicture(const std::filesystem::path& path);
 
   [[nodiscard]] sdk::HostSession& session() noexcept { return session_; }
   [[nodiscard]] const sdk::HostSession& session() const noexcept { return session_; }

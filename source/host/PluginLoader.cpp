@@ -3,6 +3,7 @@
 
 #include "HostPlatform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -190,6 +191,12 @@ Result LoadedPlugin::load(const std::filesystem::path& path, LoadFrom from) {
 }
 
 LoadedPlugin::~LoadedPlugin() { unload(); }
+
+void LoadedPlugin::hostThreadsSince(const ThreadIds& before) {
+  for (const std::uint64_t id : runningThreads()) {
+    if (std::find(before.begin(), before.end(), id) == before.end()) threadsBefore_.push_back(id);
+  }
+}
 
 LoadedPlugin::Unloaded LoadedPlugin::unload() noexcept {
   Unloaded result;

@@ -114,6 +114,10 @@ class LoadedPlugin {
   [[nodiscard]] bool loaded() const noexcept { return plugin_ != nullptr; }
   [[nodiscard]] const PluginTexts& texts() const noexcept { return module_.texts(); }
   [[nodiscard]] const PluginModule& module() const noexcept { return module_; }
+  // The threads started since `before` are the host's own, though the
+  // plug-in is loaded (a picture of its page drawn): not counted as the
+  // plug-in's at unload.
+  void hostThreadsSince(const ThreadIds& before);
   // The plug-in object; null after unload. Borrowed.
   [[nodiscard]] BakkesMod::Plugin::BakkesModPlugin* object() const noexcept {
     return plugin_.get();

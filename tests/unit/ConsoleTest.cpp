@@ -167,6 +167,18 @@ TEST_F(ConsoleTest, LoadFailuresLeaveNoPluginAndUnloadNeedsOne) {
   EXPECT_TRUE(run("plugin load"));
 }
 
+// Drawing the page's picture starts threads of the host's own (natively
+// Mesa's, which stay): the plug-in is not blamed for them at unload.
+TEST_F(ConsoleTest, APictureOfThePageLeavesNoThreadOfThePlugins) {
+  const ScratchFolder folder("kestav-page-picture");
+  ASSERT_TRUE(run("plugin load"));
+  ASSERT_TRUE(run("page png " + (folder.path() / "page.png").string())) << err.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "page.png"));
+  err.str("");
+  EXPECT_TRUE(run("plugin unload")) << err.str();
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST_F(ConsoleTest, ScriptsSkipCommentsAndBlankLinesAndReportEveryFailure) {
   std::istringstream script(
       "# a comment\n"
