@@ -30,10 +30,11 @@ grep -q 'CPack reads the \[ or \]' "$log" ||
 
 zips=("$package"/KestavAutoScreenshot-*-game.zip)
 zip="${zips[0]}"
-listing="$(cmake -E tar tf "$zip" | grep -v '/$' | sort)"
+# Folders too: the zip makes no folder beyond plugins.
+listing="$(cmake -E tar tf "$zip" | sort)"
 echo "$zip:"
 echo "$listing"
-expected=$'plugins/KestavAutoScreenshot.dll\nplugins/KestavAutoScreenshot.txt'
+expected=$'plugins/\nplugins/KestavAutoScreenshot.dll\nplugins/KestavAutoScreenshot.txt'
 [[ "$listing" == "$expected" ]] ||
   { printf "the game's zip should hold exactly:\n%s\n" "$expected" >&2; exit 1; }
 # Its symbols, beside it.
