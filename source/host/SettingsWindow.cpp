@@ -7,6 +7,7 @@
 
 #include "PageDriver.h"
 #include "PagePicture.h"
+#include "TextConversions.h"
 #include "bakkesmod/plugin/PluginSettingsWindow.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
 
@@ -138,7 +139,7 @@ Result SettingsWindow::click(const std::string& label) {
     if (found) driver_->frame([this] { drawPage(); });
   });
   if (!drawn.ok()) return drawn;
-  if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
+  if (!found) return Result::failed("the page shows nothing labelled \"" + escaped(label) + "\"");
   return {};
 }
 
@@ -164,7 +165,7 @@ Result SettingsWindow::type(const std::string& label, const std::string& text, b
         label, text, [this] { drawPage(); }, enter);
   });
   if (!drawn.ok()) return drawn;
-  if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
+  if (!found) return Result::failed("the page shows nothing labelled \"" + escaped(label) + "\"");
   return {};
 }
 

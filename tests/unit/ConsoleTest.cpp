@@ -221,6 +221,7 @@ TEST_F(ConsoleTest, ControlBytesFromOutsideAreShownNotSent) {
       {"tool F12 " + name + "/in", "the screenshot tool has no folder '" + shown + "/in'"},
       // The system's words name the file too.
       {"page png " + name + "/page.png", "cannot write " + shown + "/page.png"},
+      {"page click \"\x1b[2J\"", "the page shows nothing labelled \"\\x1B[2J\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.command);
