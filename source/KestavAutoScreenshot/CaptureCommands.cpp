@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommandWords.h"
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "KeySequence.h"
@@ -14,7 +15,6 @@
 #include "Settings.h"
 #include "rule/CalendarText.h"
 #include "rule/CaptureRule.h"
-#include "rule/CommandWords.h"
 #include "rule/SeasonRule.h"
 
 namespace {

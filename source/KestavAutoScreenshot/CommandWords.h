@@ -1,6 +1,5 @@
-// The words the plug-in's console commands take after their names: the
-// commands read them with this, and the host's settings-page check uses it
-// to refuse a button whose command would answer only with its usage line.
+// The words the plug-in's console commands take after their names, read as
+// the console reads numbers.
 #pragma once
 
 #include <cmath>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptureFacts.h"
+#include "rule/CaptureFacts.h"
 
 namespace kestav {
 
