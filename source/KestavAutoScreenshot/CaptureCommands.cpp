@@ -160,8 +160,8 @@ void KestavAutoScreenshot::onNextCommand(
     said = "Capture window open now: " + windowText(*window) + ", closes in " +
            durationText(*window + kHourSeconds - now);
   } else {
-    said = "Next capture window: " + windowText(*window) + ", opens in " +
-           durationText(*window - now);
+    said =
+        "Next capture window: " + windowText(*window) + ", opens in " + durationText(*window - now);
   }
   cvarManager->log(said);
   page_->change([&said](kestav::PageView& view) { view.nextCapture = said; });

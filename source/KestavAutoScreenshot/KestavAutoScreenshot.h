@@ -91,7 +91,7 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
   std::int32_t screenshotButton = 0;
 
   KestavAutoScreenshot();
-  ~KestavAutoScreenshot();
+  ~KestavAutoScreenshot() override;
   KestavAutoScreenshot(const KestavAutoScreenshot&) = delete;
   KestavAutoScreenshot& operator=(const KestavAutoScreenshot&) = delete;
 

@@ -27,4 +27,3 @@ struct KestavAutoScreenshot::PageEdits {
   bool folderSent = false;
   std::uint64_t folderSentAt = 0;
 };
-

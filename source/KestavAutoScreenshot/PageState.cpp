@@ -35,9 +35,8 @@ std::string localTimeText() {
 }  // namespace
 
 bool KestavAutoScreenshot::noticesOn() {
-  // A platform without the switch shows every notice.
-  CVarWrapper notices = cvarManager->getCvar(kNoticesVariable);
-  return notices.isNull() || notices.getFloatValue() != 0.0F;
+  // The platform registers its switch itself, off by default.
+  return cvarManager->getCvar(kNoticesVariable).getFloatValue() != 0.0F;
 }
 
 void KestavAutoScreenshot::refreshPage() {

@@ -8,10 +8,10 @@
 #include "ConsoleValue.h"
 #include "FolderWorker.h"
 #include "KestavAutoScreenshot.h"
-#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "SavedWatch.h"
 #include "Settings.h"
 #include "WatchDesk.h"
+#include "bakkesmod/wrappers/canvaswrapper.h"
 #include "rule/CaptureFacts.h"
 
 void KestavAutoScreenshot::onLoad() {
@@ -33,11 +33,9 @@ void KestavAutoScreenshot::onLoad() {
         .addOnValueChanged(
             [this](const std::string& /*before*/, const CVarWrapper& /*now*/) { refreshPage(); });
   }
-  CVarWrapper notices = cvarManager->getCvar(kNoticesVariable);
-  if (!notices.isNull()) {
-    notices.addOnValueChanged(
-        [this](const std::string& /*before*/, const CVarWrapper& /*now*/) { refreshPage(); });
-  }
+  cvarManager->getCvar(kNoticesVariable)
+      .addOnValueChanged(
+          [this](const std::string& /*before*/, const CVarWrapper& /*now*/) { refreshPage(); });
   refreshPage();
   gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { drawCanvasNotice(canvas); });
   // Like the event callback below, the commands hold only this object's

@@ -42,13 +42,14 @@ std::string hourText(int hour) {
 std::string KestavAutoScreenshot::GetPluginName() { return KESTAV_AUTOSCREENSHOT_NAME; }
 
 void KestavAutoScreenshot::SetImGuiContext(uintptr_t ctx) {
+  // The platform hands its context over as an integer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(ctx));
 }
 
 void KestavAutoScreenshot::setFromPage(const char* name, int value) {
-  gameWrapper->Execute([this, name, value](GameWrapper* /*game*/) {
-    cvarManager->getCvar(name).setValue(value);
-  });
+  gameWrapper->Execute(
+      [this, name, value](GameWrapper* /*game*/) { cvarManager->getCvar(name).setValue(value); });
 }
 
 void KestavAutoScreenshot::commandFromPage(const char* command) {
@@ -57,8 +58,7 @@ void KestavAutoScreenshot::commandFromPage(const char* command) {
 }
 
 template <std::size_t count>
-void KestavAutoScreenshot::choiceFromPage(const char* label, const char* name,
-                                          std::int32_t value,
+void KestavAutoScreenshot::choiceFromPage(const char* label, const char* name, std::int32_t value,
                                           const kestav::PageChoice (&choices)[count]) {
   const char* shown = choiceLabel(choices, value);
   const std::string other = std::to_string(value) + " (set in the console)";
@@ -90,10 +90,11 @@ void KestavAutoScreenshot::RenderSettings() {
 
   choiceFromPage("When to take a screenshot", kestav::kCaptureMode.name, view.captureMode,
                  kestav::kCaptureModeChoices);
-  ImGui::TextWrapped("%s: only from %s UTC between mid-March and early November, from %s UTC "
-                     "the rest of the year.",
-                     kestav::kWindowModesInWords, hourText(kestav::kSummerCaptureHour).c_str(),
-                     hourText(kestav::kWinterCaptureHour).c_str());
+  ImGui::TextWrapped(
+      "%s: only from %s UTC between mid-March and early November, from %s UTC "
+      "the rest of the year.",
+      kestav::kWindowModesInWords, hourText(kestav::kSummerCaptureHour).c_str(),
+      hourText(kestav::kWinterCaptureHour).c_str());
   sliderFromPage("Seconds to wait after the match ends", kestav::kDelay.name, view.delaySeconds,
                  kestav::kDelay.max, edits.delay);
   choiceFromPage("Key to press", kestav::kButton.name, view.button, kestav::kButtonChoices);
@@ -134,9 +135,10 @@ void KestavAutoScreenshot::RenderSettings() {
   ImGui::Separator();
   if (ImGui::Button("Take a test screenshot")) commandFromPage(kestav::kTestCommand);
   ImGui::SameLine();
-  ImGui::TextWrapped("The key goes out after %s seconds, whatever the day: close this window "
-                     "first.",
-                     kestav::formatNumber(kestav::kDefaultTestSeconds).c_str());
+  ImGui::TextWrapped(
+      "The key goes out after %s seconds, whatever the day: close this window "
+      "first.",
+      kestav::formatNumber(kestav::kDefaultTestSeconds).c_str());
   if (ImGui::Button("When is the next capture?")) commandFromPage(kestav::kNextCommand);
   if (!view.nextCapture.empty()) ImGui::TextWrapped("%s", view.nextCapture.c_str());
 

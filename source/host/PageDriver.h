@@ -43,8 +43,8 @@ class PageDriver {
   // Types `text` into the text box or slider of that label, replacing what
   // it holds, and with `enter` presses Enter: four frames of `page` (two
   // without Enter). False when the last frame showed no such label.
-  bool type(const std::string& label, const std::string& text,
-            const std::function<void()>& page, bool enter = true);
+  bool type(const std::string& label, const std::string& text, const std::function<void()>& page,
+            bool enter = true);
 
   // What the last frame drew, for a renderer; valid until the next frame.
   [[nodiscard]] ImDrawData* drawData() const noexcept;

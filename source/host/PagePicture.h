@@ -13,7 +13,6 @@ namespace kestav::host {
 
 // Draws `drawn` (the last frame of the current ImGui context) at `width` by
 // `height` pixels and writes it to `path` as a PNG.
-Result savePagePicture(ImDrawData& drawn, int width, int height,
-                       const std::filesystem::path& path);
+Result savePagePicture(ImDrawData& drawn, int width, int height, const std::filesystem::path& path);
 
 }  // namespace kestav::host

@@ -115,7 +115,8 @@ Result SettingsWindow::needsPage() const {
 ResultOf<std::vector<std::string>> SettingsWindow::frame() {
   if (Result missing = needsPage(); !missing.ok()) return missing;
   std::vector<std::string> rows;
-  if (Result drawn = onRenderThread([this, &rows] { rows = driver_->frame([this] { drawPage(); }); });
+  if (Result drawn =
+          onRenderThread([this, &rows] { rows = driver_->frame([this] { drawPage(); }); });
       !drawn.ok()) {
     return drawn;
   }
@@ -152,7 +153,8 @@ Result SettingsWindow::type(const std::string& label, const std::string& text, b
   if (Result missing = needsPage(); !missing.ok()) return missing;
   bool found = false;
   Result drawn = onRenderThread([this, &label, &text, enter, &found] {
-    found = driver_->type(label, text, [this] { drawPage(); }, enter);
+    found = driver_->type(
+        label, text, [this] { drawPage(); }, enter);
   });
   if (!drawn.ok()) return drawn;
   if (!found) return Result::failed("the page shows nothing labelled \"" + label + "\"");
