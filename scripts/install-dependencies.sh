@@ -6,7 +6,9 @@
 #                                     clang-cl, lld-link and the LLVM tools (the pinned version),
 #                                     Wine's headers and DLLs, and git to fetch the STL
 #   install-dependencies.sh all       everything above, clang tools, valgrind, and Wine
-#                                     and faketime for the Windows tests
+#                                     and faketime for the Windows tests, with Xvfb (and
+#                                     xauth, which xvfb-run needs) and Mesa's OpenGL drivers,
+#                                     on which Wine's Direct3D draws the settings page
 set -euo pipefail
 source "$(dirname -- "${BASH_SOURCE[0]}")/pins.sh"
 
@@ -17,7 +19,7 @@ packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev tzd
 case "${1:-native}" in
   game) packages=("${game[@]}") ;;
   all) packages+=("${game[@]}" clang clang-format clang-tidy libclang-rt-14-dev valgrind wine64
-                  faketime) ;;
+                  faketime xvfb xauth libgl1-mesa-dri) ;;
 esac
 
 missing=()

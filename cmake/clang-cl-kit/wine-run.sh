@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, in a prefix prepared on first use,
-# without a display and without Wine's debug chatter: the clang-cl kit's
-# CMAKE_CROSSCOMPILING_EMULATOR, so `wine-run.sh PROGRAM ARGS...`.
+# without a display (unless asked for one) and without Wine's debug
+# chatter: the clang-cl kit's CMAKE_CROSSCOMPILING_EMULATOR, so
+# `wine-run.sh PROGRAM ARGS...`.
 #   WINE_RUN_PREFIX      the prefix (default: /tmp/wine-run-$UID, one for every
 #                        build of this user)
 #   WINE_RUN_FAKETIME    when set, runs the program with the clock set to this
 #                        UTC instant (faketime), after the prefix's server stops
 #   WINE_RUN_WINE        Wine's 64-bit loader (default: /usr/lib/wine/wine64)
 #   WINE_RUN_WINESERVER  Wine's server (default: the wineserver beside it)
+#   WINE_RUN_KEEP_DISPLAY
+#                        when set, the program keeps the caller's X display
+#                        (DISPLAY), for one that needs a window or a Direct3D
+#                        device (run it under xvfb-run where there is no
+#                        screen), in a server of the prefix started for the
+#                        run and stopped after it
 #   TZ                   the zone Wine gives Windows (default: UTC)
 #
 # The program runs with TZ cleared inside the Windows process, as on a real
@@ -34,7 +41,8 @@ set -euo pipefail
 export WINEPREFIX="${WINE_RUN_PREFIX:-/tmp/wine-run-$(id -u)}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+[[ -n "${WINE_RUN_KEEP_DISPLAY:-}" ]] || unset DISPLAY
 wine="${WINE_RUN_WINE:-/usr/lib/wine/wine64}"
 wineserver="${WINE_RUN_WINESERVER:-$(dirname -- "$wine")/wineserver}"
 [[ -x "$wine" ]] || { echo "wine-run.sh: no Wine at $wine: set WINE_RUN_WINE" >&2; exit 2; }
@@ -121,6 +129,20 @@ if [[ -n "${WINE_RUN_FAKETIME:-}" ]]; then
   echo "wine-run.sh: Wine started nothing in $WINEPREFIX under faketime, three times" >&2
   exit 2
 fi
+if [[ -n "${WINE_RUN_KEEP_DISPLAY:-}" ]]; then
+  # Wine chooses the display driver once for the desktop that every program
+  # of a server shares: a desktop made without a display, by a run a moment
+  # before, draws nothing, and one made on this display must not outlive it.
+  # The server, and its desktop, start anew and end with the run.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w
+  status=0
+  "$wine" cmd /c "$command_line" || status=$?
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w
+  exit "$status"
+fi
+
 # A server, and Wine's own background processes, that outlive this run and
 # were started with no hold on our output: started by the program itself,
 # they keep the caller's pipes open for their lingering seconds, and starting

@@ -42,16 +42,14 @@ std::string hourText(int hour) {
 std::string KestavAutoScreenshot::GetPluginName() { return KESTAV_AUTOSCREENSHOT_NAME; }
 
 void KestavAutoScreenshot::SetImGuiContext(uintptr_t ctx) {
-  // The platform hands its context over as a number.
-  ImGui::SetCurrentContext(
-      reinterpret_cast<ImGuiContext*>(ctx));  // NOLINT(performance-no-int-to-ptr)
+  // The platform hands its context over as an integer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(ctx));
 }
 
 void KestavAutoScreenshot::setFromPage(const char* name, int value) {
-  // As text: the one setter whose name every SDK's import library has.
-  gameWrapper->Execute([this, name, text = std::to_string(value)](GameWrapper* /*game*/) {
-    cvarManager->getCvar(name).setValue(text);
-  });
+  gameWrapper->Execute(
+      [this, name, value](GameWrapper* /*game*/) { cvarManager->getCvar(name).setValue(value); });
 }
 
 void KestavAutoScreenshot::commandFromPage(const char* command) {

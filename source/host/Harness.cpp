@@ -76,7 +76,7 @@ Result Harness::load(const std::filesystem::path& path) {
   if (plugin_) return Result::failed("a plug-in is already loaded; 'plugin unload' first");
   // The window's render thread is the platform's, not the plug-in's: it
   // runs before the plug-in comes, and stays after it goes.
-  static_cast<void>(settingsWindow());
+  if (!settingsWindow_) settingsWindow_ = std::make_unique<SettingsWindow>();
   auto plugin = std::make_unique<LoadedPlugin>(session_);
   Result loaded = plugin->load(path.empty() ? defaultModule_ : path, loadFrom_);
   if (loaded.ok()) {

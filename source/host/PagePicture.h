@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "Result.h"
-
-struct ImDrawData;
+#include "imgui.h"
 
 namespace kestav::host {
+
+// The platform's window colour behind the page.
+inline const ImVec4 kPageBehind(0.1F, 0.1F, 0.12F, 1.0F);
 
 // Draws `drawn` (the last frame of the current ImGui context) at `width` by
 // `height` pixels and writes it to `path` as a PNG.

@@ -10,9 +10,7 @@ namespace kestav::host {
 
 Result savePagePicture(ImDrawData& drawn, int width, int height,
                        const std::filesystem::path& path) {
-  // The platform's window colour behind the page.
-  const ImVec4 kBehind(0.1F, 0.1F, 0.12F, 1.0F);
-  const OffscreenFrame frame = drawOffscreen(drawn, width, height, kBehind);
+  const OffscreenFrame frame = drawOffscreen(drawn, width, height, kPageBehind);
   if (!frame.error.empty()) return Result::failed("cannot draw the page: " + frame.error);
   if (const std::string failed = writePng(path.string(), frame.width, frame.height, frame.rgba);
       !failed.empty()) {

@@ -17,6 +17,8 @@ extern "C" __declspec(dllexport) void callEverySdkFunction(CVarManagerWrapper& c
   static_cast<void>(variable.getFloatValue());
   static_cast<void>(variable.getStringValue());
   variable.setValue(std::string("1"));
+  variable.setValue(1);
+  variable.setValue(1.0F);
   variable.addOnValueChanged([](std::string, CVarWrapper) {});
   cvars.log(std::string("probe"));
   cvars.log(std::wstring(L"probe"));

@@ -85,8 +85,8 @@ TEST_F(HostSessionTest, SettingAValueClampsToBoundsAndRefusesWhatIsNotAFiniteNum
     EXPECT_FALSE(std::signbit(result.value));
   }
   EXPECT_EQ(session.setVariable("no_such_variable", "1").outcome, SetOutcome::unknown);
-  EXPECT_TRUE(console->getCvar("no_such_variable").isNull());
   EXPECT_EQ(console->getCvar("no_such_variable").getFloatValue(), 0.0F);
+  EXPECT_EQ(console->getCvar("no_such_variable").getStringValue(), "");
 }
 
 TEST_F(HostSessionTest, AVariableWithOneBoundIsClampedAtThatBoundOnly) {

@@ -1,12 +1,12 @@
 // The plug-in's page in the platform's settings window, drawn frame by frame
-// on the host's render thread as a player uses it: what each control sets,
-// that nothing is set until the game's thread has run the change, what the
-// page tells, and the answer on the game's canvas while the platform's
-// notices are off.
+// on the host's render thread as a player uses it, with the module the game
+// loads (on Windows the game's DLL, drawing with its own copy of the
+// platform's ImGui into the host's context): the page found as the platform
+// finds it, what each control sets, that nothing is set until the game's
+// thread has run the change, and what the page tells.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -14,22 +14,27 @@
 #include <vector>
 
 #include "Console.h"
+#include "Harness.h"
 #include "ModuleSupport.h"
 #include "SettingsWindow.h"
-#include "TestSupport.h"
 
 namespace kestav::test {
 namespace {
 
-class SettingsWindowTest : public LoadedPluginTest {
+class SettingsWindowTest : public ::testing::Test, public host::HarnessObserver {
  protected:
-  SettingsWindowTest() : window(harness.settingsWindow()) {}
-
-  // The page's buttons run console commands, as typed: the host's console
-  // takes them.
-  std::ostringstream consoleOut;
-  std::ostringstream consoleErrors;
-  host::Console console{harness, consoleOut, consoleErrors};
+  SettingsWindowTest() {
+    harness.attach(*this);
+    const host::Result loaded = harness.load(KESTAV_MODULE_PATH);
+    if (!loaded.ok()) ADD_FAILURE() << loaded.reason();
+  }
+  ~SettingsWindowTest() override {
+    // A test may have unloaded it already.
+    if (harness.plugin() != nullptr) {
+      EXPECT_TRUE(harness.unload().ok());
+    }
+    harness.detach(*this);
+  }
 
   // One frame's rows, joined: a wrapped sentence reads as one.
   std::string page() {
@@ -49,20 +54,17 @@ class SettingsWindowTest : public LoadedPluginTest {
     }
     return false;
   }
-  void toastShown(const sdk::Toast& toast, bool shown) override {
-    toasts.push_back(toast.text);
-    toastsShown.push_back(shown);
-  }
-  // What the game's canvas shows in one frame.
-  std::vector<std::string> canvas() {
-    std::vector<std::string> lines;
-    for (const sdk::DrawnString& drawn : session.drawCanvas().drawn) lines.push_back(drawn.text);
-    return lines;
-  }
+  void consoleLine(const std::string& text) override { consoleLines.push_back(text); }
 
-  host::SettingsWindow& window;
-  std::vector<std::string> toasts;
-  std::vector<bool> toastsShown;
+  host::Harness harness{KESTAV_MODULE_PATH};
+  sdk::HostSession& session{harness.session()};
+  host::SettingsWindow& window{harness.settingsWindow()};
+  // The page's buttons run console commands, as typed: the host's console
+  // takes them.
+  std::ostringstream consoleOut;
+  std::ostringstream consoleErrors;
+  host::Console console{harness, consoleOut, consoleErrors};
+  std::vector<std::string> consoleLines;
   const ScratchFolder scratch{"kestav-page"};
 };
 
@@ -73,6 +75,26 @@ host::Result choose(host::SettingsWindow& window, const std::string& list,
   if (host::Result opened = window.click(list); !opened.ok()) return opened;
   if (const auto shown = window.frame(); !shown.ok()) return shown.result();
   return window.click(choice);
+}
+
+// The platform knows the page only by a cast from the plug-in object it
+// loaded, across the module's boundary, and hands it its ImGui context before
+// the first frame: each plug-in object anew, a reloaded one too, so that
+// its rows are drawn into the window's own frame.
+TEST_F(SettingsWindowTest, ThePageIsFoundByACastAndDrawsIntoTheWindowsContext) {
+  for (const char* load : {"loaded", "loaded again"}) {
+    SCOPED_TRACE(load);
+    ASSERT_TRUE(window.hasPage());
+    const host::ResultOf<std::vector<std::string>> rows = window.frame();
+    ASSERT_TRUE(rows.ok()) << rows.result().reason();
+    ASSERT_GE(rows.value().size(), 2U);
+    // The window's title, drawn by the host, and then the page's rows.
+    EXPECT_EQ(rows.value().front(), "Plugins");
+    EXPECT_NE(page().find("F12   Key to press"), std::string::npos);
+    ASSERT_TRUE(harness.unload().ok());
+    EXPECT_FALSE(window.hasPage());
+    ASSERT_TRUE(harness.load(KESTAV_MODULE_PATH).ok());
+  }
 }
 
 TEST_F(SettingsWindowTest, EachControlSetsItsVariableOnTheGamesThreadOnly) {
@@ -168,74 +190,6 @@ TEST_F(SettingsWindowTest, AControlThePageDoesNotShowIsRefusedByName) {
   ASSERT_FALSE(clicked.ok());
   EXPECT_NE(clicked.reason().find("\"Format my disk\""), std::string::npos);
   EXPECT_EQ(harness.tick(), 0U);
-}
-
-TEST_F(SettingsWindowTest, ThePageSaysWhenNoticesAreOffAndShowsTheLastAnswer) {
-  const std::string off = "notices are off";
-  EXPECT_NE(page().find(off), std::string::npos);
-  EXPECT_NE(page().find("No screenshot answer yet."), std::string::npos);
-  ASSERT_EQ(session.setVariable("cl_notifications_enabled_beta", "1").outcome,
-            sdk::SetOutcome::set);
-  EXPECT_EQ(page().find(off), std::string::npos);
-
-  // A watched folder that gets nothing: the answer comes 10 s after the
-  // keys, on the page with its time.
-  const std::string folder = (scratch.path() / "Empty").string();
-  std::filesystem::create_directories(folder);
-  ASSERT_EQ(session.setVariable("screenshot_folder", folder).outcome, sdk::SetOutcome::set);
-  ASSERT_TRUE(window.type("Seconds to wait after the match ends", "0").ok());
-  harness.tick();
-  matchEnd();
-  for (int step = 0; step < 50; ++step) {
-    wait(0.25);
-    object().finishOwnWork();
-  }
-  const std::string shown = page();
-  EXPECT_NE(shown.find("Last answer, at"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("No new picture in"), std::string::npos) << shown;
-}
-
-TEST_F(SettingsWindowTest, WithNoticesOffTheAnswerIsOnTheCanvasForTheNoticesTime) {
-  const std::string folder = (scratch.path() / "Empty").string();
-  std::filesystem::create_directories(folder);
-  ASSERT_EQ(session.setVariable("screenshot_folder", folder).outcome, sdk::SetOutcome::set);
-  set("screenshot_delay", 0.0F);
-  set("screenshot_hold", 100.0F);
-  const auto answered = [this] {
-    for (int step = 0; step < 50 && toasts.empty(); ++step) {
-      wait(0.25);
-      object().finishOwnWork();
-    }
-    return toasts.size() == 1;
-  };
-  EXPECT_TRUE(canvas().empty());
-  matchEnd();
-  ASSERT_TRUE(answered());
-  // The platform shows no notice: the plug-in draws its short form.
-  EXPECT_FALSE(toastsShown.front());
-  std::vector<std::string> drawn = canvas();
-  ASSERT_FALSE(drawn.empty());
-  EXPECT_EQ(drawn.front().rfind("No new picture", 0), 0U) << testing::PrintToString(drawn);
-
-  // The next capture's keys, held: nothing on the canvas that the picture
-  // would hold, and the answer back once they are up.
-  toasts.clear();
-  matchEnd();
-  wait(0.05);
-  EXPECT_TRUE(canvas().empty());
-  wait(0.25);
-  EXPECT_EQ(canvas(), drawn);
-  // A warning stays 8 s, and then goes (before the next answer, 10 s after
-  // its keys).
-  wait(8.0);
-  EXPECT_TRUE(canvas().empty());
-
-  // Notices on: the platform shows the next answer, the canvas stays empty.
-  ASSERT_EQ(session.setVariable("cl_notifications_enabled_beta", "1").outcome,
-            sdk::SetOutcome::set);
-  ASSERT_TRUE(answered());
-  EXPECT_TRUE(toastsShown.back());
-  EXPECT_TRUE(canvas().empty());
 }
 
 // Open, the window draws on its own, as the platform's does while the

@@ -35,8 +35,6 @@ class BAKKESMOD_PLUGIN_IMPORT CVarWrapper {
   // unloaded.
   void addOnValueChanged(std::function<void(std::string, CVarWrapper)> changeFunc);
 
-  [[nodiscard]] bool isNull() const noexcept { return access_ == nullptr; }
-
  private:
   const kestav::sdk::VariableAccess* access_;
 };
