@@ -2,8 +2,9 @@
 // loaded: with an X display (the run under xvfb-run), the page drawn with
 // Direct3D 11 and saved as a PNG of the window's size in 8-bit RGB without
 // alpha, read back from its bytes and decoded by Windows' own PNG decoder;
-// without one, a sentence that names the step and its HRESULT, no file, and
-// the window still there.
+// without one, or without Direct3D's shader compiler (a Windows 7 that lacks
+// d3dcompiler_47.dll), a sentence that names the step and its HRESULT, no
+// file, and the window still there.
 #include <windows.h>
 // After windows.h, which declares what they use.
 #include <objbase.h>
@@ -35,7 +36,7 @@ constexpr int kWidth = static_cast<int>(host::PageDriver::kWidth);
 constexpr int kHeight = static_cast<int>(host::PageDriver::kHeight);
 
 class PagePictureTest : public ::testing::Test {
- protected:
+ public:
   PagePictureTest() { EXPECT_TRUE(run("plugin load")) << errors.str(); }
 
   // Runs one console line; false when it failed.
@@ -54,6 +55,9 @@ class PagePictureTest : public ::testing::Test {
 using PagePictureWithDisplayTest = PagePictureTest;
 // Runs as every other Windows test, whose runs have no display.
 using PagePictureWithoutDisplayTest = PagePictureTest;
+// Runs only with Wine told to refuse d3dcompiler_47.dll, as the Windows
+// tests' entry windows.page-picture-without-shader-compiler.
+using PagePictureWithoutShaderCompilerTest = PagePictureTest;
 
 std::uint32_t bigEndian(const std::vector<unsigned char>& bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} << 24U | std::uint32_t{bytes[at + 1]} << 16U |
@@ -162,17 +166,27 @@ TEST_F(PagePictureWithDisplayTest, PagePngSavesThePageAsAnRgbPngOfTheWindowsSize
   EXPECT_GT(blue(kWidth / 2, 5), blue(kWidth / 2, kHeight - 5) + 32);
 }
 
-TEST_F(PagePictureWithoutDisplayTest, PagePngFailsInWordsAndLeavesNoFile) {
-  EXPECT_FALSE(run(pngCommand()));
-  // "cannot draw the page: Direct3D 11 made no device (D3D11CreateDevice: a
-  // hardware device (0x887A0004), then WARP (0x887A0004)); ...".
-  const std::string said = errors.str();
-  EXPECT_NE(said.find("error: cannot draw the page: "), std::string::npos) << said;
+// What a `page png` that cannot be drawn does: says why, naming the step and
+// its HRESULT, writes nothing, and leaves the window drawing on.
+void expectRefusedInWords(PagePictureTest& test, const std::string& step) {
+  EXPECT_FALSE(test.run(test.pngCommand()));
+  const std::string said = test.errors.str();
+  EXPECT_NE(said.find("error: cannot draw the page: " + step), std::string::npos) << said;
   EXPECT_TRUE(namesAnHresult(said)) << said;
-  EXPECT_FALSE(std::filesystem::exists(picture));
-  // The window draws on.
-  EXPECT_TRUE(run("page")) << errors.str();
-  EXPECT_NE(out.str().find("page: Plugins"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(test.picture));
+  EXPECT_TRUE(test.run("page")) << test.errors.str();
+  EXPECT_NE(test.out.str().find("page: Plugins"), std::string::npos);
+}
+
+TEST_F(PagePictureWithoutDisplayTest, PagePngFailsInWordsAndLeavesNoFile) {
+  // "... Direct3D 11 made no device (D3D11CreateDevice: a hardware device
+  // (0x887A0004), then WARP (0x887A0004)); ...".
+  expectRefusedInWords(*this, "Direct3D 11 made no device (D3D11CreateDevice: ");
+}
+
+// The host starts without the DLL, which only the picture needs.
+TEST_F(PagePictureWithoutShaderCompilerTest, PagePngFailsInWordsAndLeavesNoFile) {
+  expectRefusedInWords(*this, "loading Direct3D's shader compiler, d3dcompiler_47.dll");
 }
 
 }  // namespace

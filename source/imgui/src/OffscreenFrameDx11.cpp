@@ -19,6 +19,7 @@
 #include "ComPointer.h"
 #include "HresultText.h"
 #include "kestavimgui/OffscreenFrame.h"
+#include "kestavimgui/ShaderCompiler.h"
 
 namespace kestav {
 
@@ -117,6 +118,14 @@ OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4
                   " pixels cannot be drawn: each side must be 1 to " + std::to_string(kLargestSide);
     return frame;
   }
+  if (const HRESULT loaded = loadShaderCompiler(); FAILED(loaded)) {
+    frame.error = failed(
+        "loading Direct3D's shader compiler, d3dcompiler_47.dll, which the DirectX 11 backend "
+        "compiles its shaders with (LoadLibraryW; Windows 8.1 and later have it, Windows 7 with "
+        "update KB4019990)",
+        loaded);
+    return frame;
+  }
   ComPointer<ID3D11Device> device;
   ComPointer<ID3D11DeviceContext> context;
   if (FAILED(makeDevice(device, context, frame.error))) return frame;
@@ -168,7 +177,7 @@ OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4
     if (backend.fontTexture() == backend.builtWith()) {
       frame.error =
           "the DirectX 11 backend made no shaders or font texture (ImGui_ImplDX11_NewFrame: "
-          "D3DCompile, in d3dcompiler_47.dll, or the device refused them)";
+          "D3DCompile failed, or the device refused them)";
       return frame;
     }
     const RenamedTexture renamed(drawData, backend.builtWith(), backend.fontTexture());
