@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Console.h"
@@ -196,8 +197,13 @@ TEST_F(SettingsWindowTest, AControlThePageDoesNotShowIsRefusedByName) {
 // player looks at it: a click needs no frame asked for first.
 TEST_F(SettingsWindowTest, OpenTheWindowDrawsOnItsOwn) {
   window.setOpen(true);
+  // A pause between looks, as a timed wait: the Windows kit's runtime has
+  // no sleep_for.
+  std::mutex pause;
+  std::condition_variable never;
+  std::unique_lock<std::mutex> paused(pause);
   for (int tries = 0; tries < 1000 && window.framesDrawnOpen() == 0; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    never.wait_for(paused, std::chrono::milliseconds(10));
   }
   ASSERT_GT(window.framesDrawnOpen(), 0U);
   consoleLines.clear();
