@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ModuleSupport.h"
+#include "PageSupport.h"
 #include "SettingsWindow.h"
 #include "TestSupport.h"
 
@@ -19,15 +20,7 @@ class PageAnswerTest : public LoadedPluginTest {
  protected:
   PageAnswerTest() : window(harness.settingsWindow()) {}
 
-  // One frame's rows, joined: a wrapped sentence reads as one.
-  std::string page() {
-    const host::ResultOf<std::vector<std::string>> rows = window.frame();
-    EXPECT_TRUE(rows.ok()) << rows.result().reason();
-    std::string text;
-    if (!rows.ok()) return text;
-    for (const std::string& row : rows.value()) text += row + "\n";
-    return text;
-  }
+  std::string page() { return pageText(window); }
   void toastShown(const sdk::Toast& toast, bool shown) override {
     toasts.push_back(toast.text);
     toastsShown.push_back(shown);

@@ -17,6 +17,7 @@
 #include "Console.h"
 #include "Harness.h"
 #include "ModuleSupport.h"
+#include "PageSupport.h"
 #include "SettingsWindow.h"
 
 namespace kestav::test {
@@ -37,15 +38,7 @@ class SettingsWindowTest : public ::testing::Test, public host::HarnessObserver 
     harness.detach(*this);
   }
 
-  // One frame's rows, joined: a wrapped sentence reads as one.
-  std::string page() {
-    const host::ResultOf<std::vector<std::string>> rows = window.frame();
-    EXPECT_TRUE(rows.ok()) << rows.result().reason();
-    std::string text;
-    if (!rows.ok()) return text;
-    for (const std::string& row : rows.value()) text += row + "\n";
-    return text;
-  }
+  std::string page() { return pageText(window); }
   std::string value(const char* name) {
     return session.findVariable(name) != nullptr ? session.findVariable(name)->text : "(none)";
   }
