@@ -2,6 +2,7 @@
 // its three console variables set.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "bakkesmod/plugin/PluginSettingsWindow.h"
 #include "bakkesmod/plugin/bakkesmodplugin.h"
+#include "bakkesmod/plugin/pluginwindow.h"
 #include "bakkesmod/wrappers/canvaswrapper.h"
 
 namespace kestav {
@@ -23,6 +25,8 @@ class PageBoard;
 struct SeasonInstants;
 struct WatchAnswer;
 class WatchDesk;
+class FrameGrab;
+struct FrameTaken;
 template <typename Answer>
 class FolderWorker;
 }  // namespace kestav
@@ -36,7 +40,8 @@ inline constexpr const char* kMatchWinnerEvent =
     "Function TAGame.GameEvent_Soccar_TA.OnMatchWinnerSet";
 
 class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
-                                   public BakkesMod::Plugin::PluginSettingsWindow {
+                                   public BakkesMod::Plugin::PluginSettingsWindow,
+                                   public BakkesMod::Plugin::PluginWindow {
  public:
   // Registers the console variables and commands, and subscribes to the
   // match-winner event.
@@ -76,9 +81,21 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
   // goes to the game's thread through Execute.
   void RenderSettings() override;
   std::string GetPluginName() override;
-  // The platform's ImGui context, which the page draws into; the platform
-  // calls it before the first frame.
+  // The platform's ImGui context, which the page and the overlay draw
+  // into; the platform calls it before the first frame.
   void SetImGuiContext(uintptr_t ctx) override;
+
+  // The overlay the plug-in's own picture is taken in: open while a
+  // picture is wanted, drawing nothing and taking no input. Its Render runs
+  // on the render thread, inside the platform's ImGui frame, and only hands
+  // the frame's copy on (OwnPicture.h).
+  void Render() override;
+  std::string GetMenuName() override;
+  std::string GetMenuTitle() override;
+  bool ShouldBlockInput() override;
+  bool IsActiveOverlay() override;
+  void OnOpen() override;
+  void OnClose() override;
 
   // Waits until the plug-in's own thread has done the work handed to it:
   // for tests, which drive the game's clock faster than time passes. The
@@ -155,6 +172,17 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
   // screenshot_folder was set: says whether it can be watched.
   void onFolderChanged();
 
+  // The keys are going out: with screenshot_own on, the plug-in's own
+  // picture of the next frame is asked for, and its overlay opened.
+  void wantOwnPicture();
+  // The game's timer: frames the render thread copied go to the plug-in's
+  // thread to be written, failures are told, and a frame that never came
+  // is given up.
+  void takeOwnPictures();
+  void ownPictureTaken(kestav::FrameTaken& taken);
+  // No picture is awaited any more: the overlay closes.
+  void closeOwnPictureWindow();
+
   struct HeldKey {
     std::uint8_t stepKey;     // as the sequence names it (kLayoutG for the layout's G)
     std::uint8_t virtualKey;  // as it was sent
@@ -179,6 +207,20 @@ class KestavAutoScreenshot final : public BakkesMod::Plugin::BakkesModPlugin,
   std::uint32_t folderChecksAwaited_ = 0;
   std::uint32_t lastSavedWatch_ = 0;
   bool pollPending_ = false;
+
+  // The own picture: the render thread's side, the pictures awaited (their
+  // number, and when they were asked for on the machine's clock), and the
+  // word to the plug-in's thread that an unload has begun.
+  std::unique_ptr<kestav::FrameGrab> grab_;
+  struct PictureAwaited {
+    std::uint32_t number;
+    std::uint64_t askedMillis;
+    bool frameTaken;
+  };
+  std::vector<PictureAwaited> picturesAwaited_;
+  std::uint32_t lastPicture_ = 0;
+  bool pictureWindowOpen_ = false;
+  std::shared_ptr<std::atomic<bool>> picturesCancelled_;
 
   // What the page shows, written by the game's thread, read by the render
   // thread; and what the page holds while the player edits, the render

@@ -19,6 +19,9 @@ struct PageView {
   std::int32_t button = 0;
   std::int32_t holdMilliseconds = 0;
   std::string folder;
+  // screenshot_own, and the folder the plug-in's own pictures go into.
+  std::int32_t ownPicture = 0;
+  std::string pictureFolder;
   // What the folder check last said about the folder; empty until it has.
   std::string folderAnswer;
   // The answer to "When is the next capture?", once asked.

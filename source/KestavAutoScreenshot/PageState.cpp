@@ -2,6 +2,7 @@
 // game: it keeps the page's board up to date as the settings change, and
 // draws the last answer on the game's canvas when the platform's notices are
 // off, since the platform then shows no notice at all.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -9,9 +10,11 @@
 #include "ConsoleValue.h"
 #include "KestavAutoScreenshot.h"
 #include "Notice.h"
+#include "OwnPicture.h"
 #include "PageBoard.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "WideText.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ void KestavAutoScreenshot::refreshPage() {
   settings.holdMilliseconds =
       kestav::truncateToInt32(cvarManager->getCvar(kestav::kHold.name).getFloatValue());
   settings.folder = cvarManager->getCvar(kestav::kFolder.name).getStringValue();
+  settings.ownPicture =
+      kestav::truncateToInt32(cvarManager->getCvar(kestav::kOwnPicture.name).getFloatValue());
+  if (const std::wstring data = gameWrapper->GetDataFolderW(); !data.empty()) {
+    settings.pictureFolder = kestav::narrow(data + L"\\" + kestav::kOwnPictureFolder);
+  }
   settings.noticesOn = noticesOn();
   page_->change([&settings](kestav::PageView& view) {
     view.captureMode = settings.captureMode;
@@ -57,6 +65,8 @@ void KestavAutoScreenshot::refreshPage() {
     view.button = settings.button;
     view.holdMilliseconds = settings.holdMilliseconds;
     view.folder = std::move(settings.folder);
+    view.ownPicture = settings.ownPicture;
+    view.pictureFolder = std::move(settings.pictureFolder);
     view.noticesOn = settings.noticesOn;
   });
 }
@@ -87,8 +97,13 @@ void KestavAutoScreenshot::showAnswer(const std::string& text, const kestav::Not
 }
 
 void KestavAutoScreenshot::drawCanvasNotice(CanvasWrapper canvas) {
-  // Keys out: the screenshot tool may be taking the picture now.
-  if (canvasLines_.empty() || sequenceRunning_) return;
+  // Keys out: the screenshot tool may be taking the picture now, or the
+  // plug-in its own.
+  if (canvasLines_.empty() || sequenceRunning_ ||
+      std::any_of(picturesAwaited_.begin(), picturesAwaited_.end(),
+                  [](const PictureAwaited& picture) { return !picture.frameTaken; })) {
+    return;
+  }
   const bool ok = canvasType_ == kestav::kToastOk;
   constexpr char kFull = static_cast<char>(255);
   constexpr char kAmber = static_cast<char>(200);

@@ -8,6 +8,7 @@
 #include "ConsoleValue.h"
 #include "FolderWorker.h"
 #include "KestavAutoScreenshot.h"
+#include "OwnPicture.h"
 #include "SavedWatch.h"
 #include "Settings.h"
 #include "WatchDesk.h"
@@ -75,6 +76,13 @@ void KestavAutoScreenshot::onUnload() {
   releaseHeldKeys();
   sequenceRunning_ = false;
   sequencesWaiting_.clear();
+  // A picture on its way is given up: the render thread's copy released,
+  // and the file being written, if any, taken away by the plug-in's thread
+  // before it ends.
+  closeOwnPictureWindow();
+  grab_->stop();
+  picturesCancelled_->store(true);
+  picturesAwaited_.clear();
   worker_->stop();
   desk_ = std::make_unique<kestav::WatchDesk>();
   watchesAwaited_.clear();

@@ -30,6 +30,8 @@ struct WatchAnswer {
   // The watch is ready for its keys (the folder search's first answer);
   // its final answer comes later.
   bool ready = false;
+  // The answer is about the plug-in's own picture `watch`, not a watch.
+  bool ownPicture = false;
 };
 
 // An answer with nothing to set and nothing more to come.

@@ -63,6 +63,9 @@ void KestavAutoScreenshot::sendSequence(std::uint32_t watch) {
   GetSystemTimeAsFileTime(&now);
   keysTime_ = static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
   sequenceRunning_ = true;
+  // The plug-in's own picture is of the frame the keys go out on: asked for
+  // now, whatever the tool does with them.
+  wantOwnPicture();
   sendKeySteps(keys, 0, hold, check);
 }
 

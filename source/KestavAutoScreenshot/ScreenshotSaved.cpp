@@ -12,6 +12,7 @@
 #include "KestavAutoScreenshot.h"
 #include "KeySequence.h"
 #include "Notice.h"
+#include "OwnPicture.h"
 #include "PageBoard.h"
 #include "PageEdits.h"
 #include "Platform.h"
@@ -37,10 +38,16 @@ KestavAutoScreenshot::KestavAutoScreenshot()
       worker_(std::make_unique<kestav::FolderWorker<kestav::WatchAnswer>>([this] {
         for (kestav::WatchAnswer& answer : desk_->look()) worker_->answer(std::move(answer));
       })),
+      grab_(std::make_unique<kestav::FrameGrab>()),
+      picturesCancelled_(std::make_shared<std::atomic<bool>>(false)),
       page_(std::make_unique<kestav::PageBoard>()),
       edits_(std::make_unique<PageEdits>()) {}
 
-KestavAutoScreenshot::~KestavAutoScreenshot() { worker_->stop(); }
+KestavAutoScreenshot::~KestavAutoScreenshot() {
+  picturesCancelled_->store(true);
+  worker_->stop();
+  grab_->stop();
+}
 
 void KestavAutoScreenshot::finishOwnWork() { worker_->waitUntilIdle(); }
 
@@ -77,11 +84,23 @@ void KestavAutoScreenshot::keepPolling() {
 void KestavAutoScreenshot::pollSavedChecks() {
   pollPending_ = false;
   for (const kestav::WatchAnswer& answer : worker_->takeAnswers()) takeAnswer(answer);
+  takeOwnPictures();
   if (!watchesAwaited_.empty()) worker_->ask();
-  if (!watchesAwaited_.empty() || folderChecksAwaited_ > 0) keepPolling();
+  if (!watchesAwaited_.empty() || folderChecksAwaited_ > 0 || !picturesAwaited_.empty()) {
+    keepPolling();
+  }
 }
 
 void KestavAutoScreenshot::takeAnswer(const kestav::WatchAnswer& answer) {
+  if (answer.ownPicture) {
+    picturesAwaited_.erase(
+        std::remove_if(
+            picturesAwaited_.begin(), picturesAwaited_.end(),
+            [&answer](const PictureAwaited& picture) { return picture.number == answer.watch; }),
+        picturesAwaited_.end());
+    tell(answer.said, answer.notice);
+    return;
+  }
   if (answer.watch == 0) {
     if (folderChecksAwaited_ > 0) --folderChecksAwaited_;
     cvarManager->log(std::string(kestav::kFolder.name) + ": " + answer.said);

@@ -133,6 +133,16 @@ void KestavAutoScreenshot::RenderSettings() {
   ImGui::TextWrapped("Start your screenshot tool first.");
 
   ImGui::Separator();
+  bool ownPicture = view.ownPicture == 1;
+  if (ImGui::Checkbox("Also take the plug-in's own picture", &ownPicture)) {
+    setFromPage(kestav::kOwnPicture.name, ownPicture ? 1 : 0);
+  }
+  ImGui::TextWrapped(
+      "The plug-in copies the game's frame itself when the keys go out, with no screenshot "
+      "tool, into %s.",
+      view.pictureFolder.empty() ? "the platform's data folder" : view.pictureFolder.c_str());
+
+  ImGui::Separator();
   if (ImGui::Button("Take a test screenshot")) commandFromPage(kestav::kTestCommand);
   ImGui::SameLine();
   ImGui::TextWrapped(

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "SystemWords.h"
 #include "WideText.h"
 
 namespace kestav {
@@ -34,21 +35,6 @@ bool sameName(std::wstring a, std::wstring b) {
     }
   }
   return a == b;
-}
-
-// The system's own sentence for an error it names, without its final stop
-// and line end; empty when it has none.
-std::string systemWords(DWORD error) {
-  WCHAR words[256] = {};
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                     words, static_cast<DWORD>(sizeof words / sizeof words[0]), nullptr);
-  std::wstring text(words, length < 256 ? length : 0);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                           text.back() == L'.')) {
-    text.pop_back();
-  }
-  return narrow(text);
 }
 
 }  // namespace

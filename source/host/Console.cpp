@@ -152,6 +152,26 @@ const Console::Command Console::kCommands[] = {
     {"page", "type LABEL TEXT",
      "type TEXT into the box or slider labelled LABEL, replacing what it holds, and press Enter",
      &Console::pageCommand},
+    {"openmenu", "NAME",
+     "open the loaded plug-in's own window NAME (its menu name), as the platform's command "
+     "does: it is drawn every frame over the game's screen until closed",
+     &Console::openmenuCommand},
+    {"closemenu", "NAME", "close the window NAME (nothing when it is not open)",
+     &Console::closemenuCommand},
+    {"togglemenu", "NAME", "open the window NAME, or close it when it is open",
+     &Console::togglemenuCommand},
+    {"frame", "", "show the game's screen: its picture and size, and what holds its device",
+     &Console::frameCommand},
+    {"frame", "FILE",
+     "draw the PNG picture FILE as the game's frame from the next frame on, pixel for pixel "
+     "(the screen takes its size; at start, a test pattern of 320x180)",
+     &Console::frameCommand},
+    {"frames", "COUNT", "draw COUNT frames now (1 to 600), as the render thread draws them",
+     &Console::framesCommand},
+    {"datafolder", "[FOLDER]",
+     "show or set the platform's data folder, where plug-ins keep their files (default: "
+     "%APPDATA%\\bakkesmod\\bakkesmod\\data, natively under the home folder)",
+     &Console::datafolderCommand},
     {"echo", "TEXT", "print TEXT", &Console::echoCommand},
     {"help", "", "list the commands", &Console::helpCommand},
 };
@@ -575,6 +595,70 @@ Result Console::pageCommand(std::string_view arguments) {
     return window.type(std::string(label), std::string(unquoted(text)));
   }
   return Result::failed(usage("page"));
+}
+
+Result Console::menuCommand(std::string_view command, std::string_view arguments) {
+  const std::string_view name = unquoted(arguments);
+  if (name.empty() || name.find(' ') != std::string_view::npos) {
+    return Result::failed(usage(command));
+  }
+  SettingsWindow& window = harness_.settingsWindow();
+  Result done = command == "openmenu"    ? window.openMenu(std::string(name))
+                : command == "closemenu" ? window.closeMenu(std::string(name))
+                                         : window.toggleMenu(std::string(name));
+  if (!done.ok()) return done;
+  const std::vector<std::string> open = window.openMenus();
+  line() << "menus open: " << (open.empty() ? std::string("none") : "") ;
+  for (std::size_t at = 0; at < open.size(); ++at) out_ << (at > 0 ? ", " : "") << escaped(open[at]);
+  out_ << '\n';
+  return {};
+}
+
+Result Console::openmenuCommand(std::string_view arguments) {
+  return menuCommand("openmenu", arguments);
+}
+
+Result Console::closemenuCommand(std::string_view arguments) {
+  return menuCommand("closemenu", arguments);
+}
+
+Result Console::togglemenuCommand(std::string_view arguments) {
+  return menuCommand("togglemenu", arguments);
+}
+
+Result Console::frameCommand(std::string_view arguments) {
+  SettingsWindow& window = harness_.settingsWindow();
+  if (arguments.empty()) {
+    line() << "frame: " << escaped(window.screenStatus()) << '\n';
+    return {};
+  }
+  const std::string_view file = unquoted(arguments);
+  const ResultOf<std::filesystem::path> path = pathFromText(file);
+  if (!path.ok()) return path.result();
+  if (Result set = window.setGamePicture(path.value()); !set.ok()) {
+    return Result::failed(escaped(set.reason()));
+  }
+  line() << "frame: " << escaped(std::string(file)) << '\n';
+  return {};
+}
+
+Result Console::framesCommand(std::string_view arguments) {
+  constexpr int kMostFrames = 600;
+  const std::optional<int> count = parseWholeNumber(arguments);
+  if (!count || *count < 1 || *count > kMostFrames) return Result::failed(usage("frames"));
+  return harness_.settingsWindow().drawFrames(*count);
+}
+
+Result Console::datafolderCommand(std::string_view arguments) {
+  if (!arguments.empty()) {
+    const std::string_view folder = unquoted(arguments);
+    const ResultOf<std::filesystem::path> path = pathFromText(folder);
+    if (!path.ok()) return path.result();
+    harness_.setDataFolder(path.value());
+  }
+  const std::u8string folder = std::filesystem::path(harness_.session().dataFolder()).u8string();
+  line() << "data folder: " << escaped(std::string(folder.begin(), folder.end())) << '\n';
+  return {};
 }
 
 Result Console::variableCommand(std::string_view name, std::string_view value) {

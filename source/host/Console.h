@@ -71,6 +71,15 @@ class Console final : public HarnessObserver {
   [[nodiscard]] Result canvasCommand(std::string_view arguments);
   [[nodiscard]] Result ingameCommand(std::string_view arguments);
   [[nodiscard]] Result pageCommand(std::string_view arguments);
+  // openmenu, closemenu and togglemenu, the platform's commands for a
+  // plug-in's own windows.
+  [[nodiscard]] Result menuCommand(std::string_view command, std::string_view arguments);
+  [[nodiscard]] Result openmenuCommand(std::string_view arguments);
+  [[nodiscard]] Result closemenuCommand(std::string_view arguments);
+  [[nodiscard]] Result togglemenuCommand(std::string_view arguments);
+  [[nodiscard]] Result frameCommand(std::string_view arguments);
+  [[nodiscard]] Result framesCommand(std::string_view arguments);
+  [[nodiscard]] Result datafolderCommand(std::string_view arguments);
   [[nodiscard]] Result variableCommand(std::string_view name, std::string_view value);
   // A console command that the loaded plug-in registered.
   [[nodiscard]] Result registeredCommand(std::string_view name, std::string_view arguments);

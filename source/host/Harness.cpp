@@ -51,6 +51,11 @@ Harness::Harness(std::filesystem::path defaultModule)
                      true, 1.0F, true);
   if (hasVirtualClock()) setUtcClockMillis(clockBaseMillis_);
   watchKeys([this](const KeyEvent& event) { keyEvent(event); });
+  session_.setDataFolder(defaultDataFolder().wstring());
+}
+
+void Harness::setDataFolder(const std::filesystem::path& folder) {
+  session_.setDataFolder(folder.wstring());
 }
 
 Harness::~Harness() {

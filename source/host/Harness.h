@@ -73,6 +73,9 @@ class Harness final : private sdk::HostObserver {
   // Loads the module at `path` (empty: the default one), creates the plug-in,
   // fills its handles and calls onLoad.
   Result load(const std::filesystem::path& path = {});
+  // The folder the plug-in's GetDataFolderW answers (by default the
+  // platform's, defaultDataFolder()).
+  void setDataFolder(const std::filesystem::path& folder);
   // Where every later load reads the module from (a private copy unless
   // told otherwise).
   void loadFrom(LoadFrom from) noexcept { loadFrom_ = from; }

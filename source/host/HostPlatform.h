@@ -55,6 +55,12 @@ Result setKeyboardLayout(KeyboardLayout layout);
 // they are the user's own); the full name it took.
 ResultOf<std::string> setHomeFolder(const std::filesystem::path& folder);
 
+// The platform's data folder, where plug-ins keep their files:
+// %APPDATA%\bakkesmod\bakkesmod\data on Windows, and the same under the
+// stand-in's home folder elsewhere (HOME/AppData/Roaming/...); empty when
+// there is no such folder to name.
+std::filesystem::path defaultDataFolder();
+
 // Starts passing every key event the module sends to `sink`.
 void watchKeys(std::function<void(const KeyEvent&)> sink);
 // Delivers the key events sent so far that have not reached the sink yet.

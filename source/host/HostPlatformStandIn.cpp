@@ -125,6 +125,12 @@ ResultOf<std::string> setHomeFolder(const std::filesystem::path& folder) {
   return win32::homeFolder();
 }
 
+std::filesystem::path defaultDataFolder() {
+  const std::string home = win32::homeFolder();
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / "AppData" / "Roaming" / "bakkesmod" / "bakkesmod" / "data";
+}
+
 void watchKeys(std::function<void(const KeyEvent&)> sink) { win32::setKeySink(std::move(sink)); }
 
 // The stand-in hands every event to the sink as it is sent.

@@ -17,6 +17,10 @@
 #include <time.h>
 
 #include <tlhelp32.h>
+// After windows.h: the known folders, and COM's memory for their names.
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include "win32/VirtualKeys.h"
 
@@ -185,6 +189,17 @@ ResultOf<std::string> setHomeFolder(const std::filesystem::path& /*folder*/) {
   return Result::failed(
       "the home folder cannot be set here: the known folders and Steam's "
       "folder are the user's own");
+}
+
+std::filesystem::path defaultDataFolder() {
+  // The user's roaming application data, as the platform finds it.
+  wchar_t* roaming = nullptr;
+  std::filesystem::path folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+    folder = std::filesystem::path(roaming) / L"bakkesmod" / L"bakkesmod" / L"data";
+  }
+  CoTaskMemFree(roaming);
+  return folder;
 }
 
 void watchKeys(std::function<void(const KeyEvent&)> sink) {

@@ -126,21 +126,34 @@ std::uintptr_t PageDriver::context() const noexcept {
   return reinterpret_cast<std::uintptr_t>(context_);
 }
 
-std::vector<std::string> PageDriver::frame(const std::function<void()>& page) {
+void PageDriver::withContext(const std::function<void()>& job) {
   const CurrentContext current(context_);
+  job();
+}
+
+std::vector<std::string> PageDriver::frame(const std::function<void()>& page,
+                                           const FrameHooks& hooks) {
+  const CurrentContext current(context_);
+  if (hooks.before) hooks.before();
   ImGuiIO& io = ImGui::GetIO();
+  // The window's size, whatever a platform backend made of the display.
+  io.DisplaySize = ImVec2(kWidth, kHeight);
   io.KeysDown[kEnterKey] = enterDown_;
   if (!typing_.empty()) {
     io.AddInputCharactersUTF8(typing_.c_str());
     typing_.clear();
   }
   ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(0.0F, 0.0F));
-  ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
-  ImGui::Begin("Plugins", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
-  page();
-  ImGui::End();
+  if (page) {
+    ImGui::SetNextWindowPos(ImVec2(0.0F, 0.0F));
+    ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+    ImGui::Begin("Plugins", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+    page();
+    ImGui::End();
+  }
+  if (hooks.windows) hooks.windows();
   ImGui::Render();
+  if (hooks.after) hooks.after(*ImGui::GetDrawData());
   // Window by window, in the order they are drawn: an open list's choices
   // after the page, as they lie over it.
   lastRows_.clear();

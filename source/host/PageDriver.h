@@ -31,10 +31,22 @@ class PageDriver {
   // given, as an address. Lives as long as the driver.
   [[nodiscard]] std::uintptr_t context() const noexcept;
 
-  // One frame with `page` drawn in the window (`page` runs on the calling
-  // thread, inside the frame). Returns what the frame showed, one row a
-  // line, as ImGui logs it.
-  std::vector<std::string> frame(const std::function<void()>& page);
+  // What a frame runs besides the page, all on the calling thread with the
+  // driver's context current: before ImGui's frame begins, inside it after
+  // the settings window (the plug-ins' own windows), and after it ends.
+  struct FrameHooks {
+    std::function<void()> before;
+    std::function<void()> windows;
+    std::function<void(ImDrawData& drawn)> after;
+  };
+
+  // One frame with `page` drawn in the settings window (`page` runs on the
+  // calling thread, inside the frame); an empty `page`: the settings window
+  // is closed. Returns what the frame showed, one row a line, as ImGui logs
+  // it.
+  std::vector<std::string> frame(const std::function<void()>& page, const FrameHooks& hooks = {});
+  // Runs `job` with the driver's context current.
+  void withContext(const std::function<void()>& job);
 
   // The next frame activates the control of that label as a click does: a
   // button, a box, a list that opens, or a choice of the open list. False,

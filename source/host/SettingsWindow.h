@@ -1,8 +1,10 @@
-// The platform's settings window in the stand-in host: the loaded plug-in's
-// page, found as the platform finds it (a cast from the plug-in object), is
-// drawn on a render thread of the host's own, one ImGui frame at a time,
-// while the game's thread waits for the frame. The page's changes come back
-// to the game's thread through Execute, as on the platform.
+// The platform's settings window and the game's screen in the stand-in
+// host: the loaded plug-in's page and its own windows, found as the platform
+// finds them (casts from the plug-in object), are drawn on a render thread
+// of the host's own, one ImGui frame at a time, over the game's picture
+// (GameScreen.h); the game's thread waits only for frames it asks for. The
+// page's changes come back to the game's thread through Execute, as on the
+// platform.
 #pragma once
 
 #include <condition_variable>
@@ -20,10 +22,12 @@
 namespace BakkesMod::Plugin {
 class BakkesModPlugin;
 class PluginSettingsWindow;
+class PluginWindow;
 }  // namespace BakkesMod::Plugin
 
 namespace kestav::host {
 
+class GameScreen;
 class PageDriver;
 
 class SettingsWindow {
@@ -40,6 +44,28 @@ class SettingsWindow {
   void show(BakkesMod::Plugin::BakkesModPlugin* plugin);
   // Whether the plug-in shown has a page.
   [[nodiscard]] bool hasPage() const noexcept { return page_ != nullptr; }
+
+  // The plug-in's own window (PluginWindow) of that menu name opens or
+  // closes, as the platform's openmenu, closemenu and togglemenu commands
+  // do it: from the next frame on, it is drawn every frame while open, and
+  // the render thread draws frames on its own meanwhile, over the game's
+  // screen. Closing a window that is not open does nothing; opening one
+  // that is not there fails.
+  Result openMenu(const std::string& name);
+  Result closeMenu(const std::string& name);
+  Result toggleMenu(const std::string& name);
+  // The names of the windows open.
+  [[nodiscard]] std::vector<std::string> openMenus();
+
+  // `count` frames drawn now, as the render thread draws them on its own.
+  Result drawFrames(int count);
+  // The picture drawn as the game's frame from the next frame on, pixel for
+  // pixel, read from the PNG at `path`; the screen takes its size.
+  Result setGamePicture(const std::filesystem::path& path);
+  // The screen as it stands, in words; and what holds its device besides
+  // itself (a COM object a plug-in left).
+  [[nodiscard]] std::string screenStatus();
+  [[nodiscard]] long foreignScreenReferences();
 
   // Open, the window draws the page on its own, a frame every 1/60 s, as
   // the platform does while the player has it open, whatever the game's
@@ -65,8 +91,20 @@ class SettingsWindow {
   // Draws the page, giving it the context first if it has not had it.
   void drawPage();
   Result needsPage() const;
+  // One frame of the render thread: the page when `withPage`, the open
+  // windows, over the screen while one is open.
+  std::vector<std::string> drawFrame(bool withPage);
+  // The open windows' Render, each given the context first, and told when
+  // it has been opened or closed since the last frame.
+  void drawWindows();
+  // A plug-in's window by its menu name, or null.
+  struct OwnWindow;
+  OwnWindow* findWindow(const std::string& name);
 
   std::unique_ptr<PageDriver> driver_;
+  // The render thread's alone.
+  std::unique_ptr<GameScreen> screen_;
+  bool screenUp_ = false;
   BakkesMod::Plugin::PluginSettingsWindow* page_ = nullptr;
   bool contextGiven_ = false;
 
@@ -76,6 +114,16 @@ class SettingsWindow {
   bool jobDone_ = false;
   bool stopping_ = false;
   bool open_ = false;
+  struct OwnWindow {
+    BakkesMod::Plugin::PluginWindow* window;
+    std::string name;
+    bool open = false;
+    // What the render thread last drew it as, and whether it has been given
+    // the context.
+    bool shownOpen = false;
+    bool contextGiven = false;
+  };
+  std::vector<OwnWindow> windows_;
   // The render thread is drawing a frame of its own.
   bool drawing_ = false;
   std::uint64_t framesDrawnOpen_ = 0;

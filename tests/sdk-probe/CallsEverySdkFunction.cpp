@@ -36,6 +36,7 @@ extern "C" __declspec(dllexport) void callEverySdkFunction(CVarManagerWrapper& c
   game.UnregisterDrawables();
   static_cast<void>(game.GetScreenSize());
   static_cast<void>(game.IsInGame());
+  static_cast<void>(game.GetDataFolderW());
 
   canvas.SetPosition({0, 0});
   canvas.SetColor(0, 0, 0, 0);

@@ -137,6 +137,9 @@ struct HostSession::State {
   std::uint64_t lastDrawableId = 0;
   Canvas canvas;
   std::atomic<bool> inGame{true};
+  // Set by the game's thread before plug-ins load; read by them.
+  mutable std::mutex dataFolderLock;
+  std::wstring dataFolder;
 };
 
 HostSession::HostSession() : state_(std::make_unique<State>()) {}
@@ -589,6 +592,16 @@ HostSession::Frame HostSession::drawCanvas() {
 void HostSession::setInGame(bool inGame) noexcept { state_->inGame = inGame; }
 
 bool HostSession::inGame() const noexcept { return state_->inGame; }
+
+void HostSession::setDataFolder(std::wstring folder) {
+  const std::lock_guard<std::mutex> lock(state_->dataFolderLock);
+  state_->dataFolder = std::move(folder);
+}
+
+std::wstring HostSession::dataFolder() const {
+  const std::lock_guard<std::mutex> lock(state_->dataFolderLock);
+  return state_->dataFolder;
+}
 
 HostSession::Dropped HostSession::dropPlugin(PluginId owner) {
   Dropped dropped;

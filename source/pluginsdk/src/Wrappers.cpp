@@ -124,6 +124,8 @@ Vector2 GameWrapper::GetScreenSize() { return kestav::sdk::kScreenSize; }
 
 bool GameWrapper::IsInGame() { return session_->inGame(); }
 
+std::wstring GameWrapper::GetDataFolderW() { return session_->dataFolder(); }
+
 void CanvasWrapper::SetPosition(Vector2 pos) {
   if (canvas_ != nullptr) canvas_->position = pos;
 }

@@ -228,6 +228,12 @@ class PLUGINSDK_API HostSession {
   void setInGame(bool inGame) noexcept;
   [[nodiscard]] bool inGame() const noexcept;
 
+  // The folder GetDataFolderW answers, where plug-ins keep their files (the
+  // platform's is %APPDATA%\bakkesmod\bakkesmod\data); copied. Empty until
+  // set.
+  void setDataFolder(std::wstring folder);
+  [[nodiscard]] std::wstring dataFolder() const;
+
   // What the plug-ins' code threw from a callback, a timeout, a command, a
   // change callback, a queued action or a drawable since the last call, and
   // what went wrong with a console line a plug-in ran, one sentence each,

@@ -55,6 +55,11 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   // Whether the player is in a game, not in the menus.
   bool IsInGame();
 
+  // The platform's folder for plug-ins' files, by its full name without a
+  // closing separator (%APPDATA%\bakkesmod\bakkesmod\data); a plug-in keeps
+  // its own in a folder of its name there.
+  std::wstring GetDataFolderW();
+
  private:
   kestav::sdk::HostSession* session_;
   kestav::sdk::PluginId owner_;

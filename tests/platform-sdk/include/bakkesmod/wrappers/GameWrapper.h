@@ -21,6 +21,7 @@ class BAKKESMOD_PLUGIN_IMPORT GameWrapper {
   void UnregisterDrawables();
   Vector2 GetScreenSize();
   bool IsInGame();
+  std::wstring GetDataFolderW();
 
  private:
   void* impl;
