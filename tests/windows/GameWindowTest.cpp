@@ -219,6 +219,36 @@ class GameWindowTest : public ::testing::Test {
     EXPECT_EQ(pixelsDiffering(copy.rgba, picture), 0U);
   }
 
+  // That what was presented is `picture` with ImGui's window over it where
+  // ImGui placed it, and nowhere else.
+  void expectShownOverPicture(const std::vector<unsigned char>& picture, int width,
+                              int height) const {
+    const std::vector<unsigned char> shown = window->lastFrame();
+    ASSERT_EQ(shown.size(), picture.size());
+    std::size_t inside = 0;
+    std::size_t changedInside = 0;
+    std::size_t changedOutside = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool changed =
+            !sameColour(shown, picture,
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x));
+        if (drawnWindow.holds(x, y)) {
+          ++inside;
+          if (changed) ++changedInside;
+        } else if (changed) {
+          ++changedOutside;
+        }
+      }
+    }
+    EXPECT_GT(inside, 0U);
+    EXPECT_EQ(changedOutside, 0U);
+    // Its background, nearly opaque, changes every pixel that it covers
+    // (the picture has none of its colour there).
+    EXPECT_EQ(changedInside, inside);
+  }
+
   std::string error;
   std::unique_ptr<GameWindow> window;
   Rectangle drawnWindow;
@@ -244,34 +274,8 @@ TEST_F(GameWindowTest, TheCallbackFindsThePictureAndTheFrameShowsImGuiOverIt) {
   ASSERT_EQ(drawFrame(copy), "");
   // The callback ran before ImGui's window was drawn: the picture alone.
   expectCopied(copy, kWidth, kHeight, picture);
-
-  // What was presented: the picture, with ImGui's window over it where
-  // ImGui placed it, and nowhere else.
-  const std::vector<unsigned char> shown = window->lastFrame();
-  ASSERT_EQ(shown.size(), picture.size());
-  ASSERT_GT(drawnWindow.right, drawnWindow.left);
-  ASSERT_GT(drawnWindow.bottom, drawnWindow.top);
-  ASSERT_LE(drawnWindow.right, kWidth);
-  ASSERT_LE(drawnWindow.bottom, kHeight);
-  std::size_t inside = 0;
-  std::size_t changedInside = 0;
-  std::size_t changedOutside = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const bool changed = !sameColour(
-          shown, picture, static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
-      if (drawnWindow.holds(x, y)) {
-        ++inside;
-        if (changed) ++changedInside;
-      } else if (changed) {
-        ++changedOutside;
-      }
-    }
-  }
-  EXPECT_EQ(changedOutside, 0U);
-  // Its background, nearly opaque, changes every pixel that it covers (the
-  // picture has none of its colour there).
-  EXPECT_EQ(changedInside, inside);
+  // What was presented has the window.
+  expectShownOverPicture(picture, kWidth, kHeight);
 }
 
 TEST_F(GameWindowTest, SetFrameResizesTheWindowAndTheBuffers) {
@@ -294,7 +298,7 @@ TEST_F(GameWindowTest, SetFrameResizesTheWindowAndTheBuffers) {
     // The client area, as the Win32 backend measured it for ImGui.
     EXPECT_EQ(ImGui::GetIO().DisplaySize.x, static_cast<float>(size.width));
     EXPECT_EQ(ImGui::GetIO().DisplaySize.y, static_cast<float>(size.height));
-    EXPECT_EQ(window->lastFrame().size(), byteCount(size.width, size.height));
+    expectShownOverPicture(picture, size.width, size.height);
   }
 }
 
