@@ -283,8 +283,7 @@ TEST_F(GameWindowTest, SetFrameResizesTheWindowAndTheBuffers) {
     int width;
     int height;
   };
-  // Wider, then narrower and taller with odd sides (rows that the staging
-  // textures pad), then back.
+  // Wider, then narrower and taller with odd sides, then back.
   const Size kSizes[] = {{80, 40}, {33, 71}, {kWidth, kHeight}};
   for (const Size& size : kSizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
