@@ -170,8 +170,8 @@ std::string readPngWithWic(const std::filesystem::path& path, int& width, int& h
                                                   WICDecodeMetadataCacheOnDemand, decoder.out());
       FAILED(result)) {
     return unread("opening " + path.string() +
-                      " with a decoder of WIC's (IWICImagingFactory::CreateDecoderFromFilename; "
-                      "no such file, or no picture WIC knows)",
+                      " with WIC's decoders (IWICImagingFactory::CreateDecoderFromFilename: no "
+                      "such file, or none that WIC can read)",
                   result);
   }
   GUID container{};
