@@ -3,6 +3,8 @@
 // lets go of each of them once.
 #pragma once
 
+#include <utility>
+
 namespace kestav {
 
 template <typename Interface>
@@ -21,6 +23,9 @@ class ComPointer {
     reset();
     return &pointer_;
   }
+  // Trades references with `other`, for an object made aside that takes the
+  // place of one held only once it is whole.
+  void swap(ComPointer& other) noexcept { std::swap(pointer_, other.pointer_); }
   void reset() noexcept {
     if (pointer_ != nullptr) {
       pointer_->Release();

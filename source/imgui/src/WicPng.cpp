@@ -1,5 +1,6 @@
 // The PNG written with Windows Imaging Component: its factory, a file stream,
-// the PNG encoder and one frame of 24-bit BGR pixels.
+// the PNG encoder and one frame of 24-bit BGR pixels; and read with its
+// decoder and its converter to 32-bit RGBA.
 #include "kestavimgui/WicPng.h"
 
 #include <windows.h>
@@ -8,8 +9,11 @@
 #include <wincodec.h>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "ComPointer.h"
 #include "HresultText.h"
@@ -32,6 +36,9 @@ constexpr GUID kPngContainer = {
 // format, where Wine's gives 32-bit BGRA, alpha and all, for 24-bit RGB.
 constexpr GUID kBgr24 = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0c}};
+// Red, green, blue and alpha, a byte each: what a picture read is given as.
+constexpr GUID kRgba32 = {
+    0xf5c7ad2d, 0x6a8d, 0x43dd, {0xa7, 0xa8, 0xa2, 0x99, 0x35, 0x26, 0x1a, 0xe9}};
 
 // The calling thread in COM for one scope, if it was not already; a thread
 // already in a single-threaded apartment stays there.
@@ -54,6 +61,9 @@ class ComThread {
 
 std::string failed(const char* step, HRESULT result) {
   return "cannot write the PNG: " + std::string(step) + " failed (" + hresultText(result) + ")";
+}
+std::string unread(const std::string& step, HRESULT result) {
+  return "cannot read the PNG: " + step + " failed (" + hresultText(result) + ")";
 }
 
 // Everything but the file's removal on failure.
@@ -142,6 +152,70 @@ std::string writePngWithWic(const std::filesystem::path& path, int width, int he
     std::filesystem::remove(path, ignored);
   }
   return failure;
+}
+
+std::string readPngWithWic(const std::filesystem::path& path, int& width, int& height,
+                           std::vector<unsigned char>& rgba) {
+  const ComThread com;
+  if (FAILED(com.result())) return unread("joining COM (CoInitializeEx)", com.result());
+  ComPointer<IWICImagingFactory> factory;
+  HRESULT result =
+      CoCreateInstance(kImagingFactoryClass, nullptr, CLSCTX_INPROC_SERVER,
+                       kImagingFactoryInterface, reinterpret_cast<void**>(factory.out()));
+  if (FAILED(result)) return unread("making WIC's imaging factory (CoCreateInstance)", result);
+  // Whichever of WIC's decoders knows the file's first bytes: a PNG's is
+  // the one wanted, and another's a picture of the wrong kind.
+  ComPointer<IWICBitmapDecoder> decoder;
+  if (result = factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.out());
+      FAILED(result)) {
+    return unread("opening " + path.string() +
+                      " with WIC's decoders (IWICImagingFactory::CreateDecoderFromFilename: no "
+                      "such file, or none that WIC can read)",
+                  result);
+  }
+  GUID container{};
+  if (result = decoder->GetContainerFormat(&container); FAILED(result)) {
+    return unread("telling the picture's kind (IWICBitmapDecoder::GetContainerFormat)", result);
+  }
+  if (!IsEqualGUID(container, kPngContainer)) {
+    return "cannot read the PNG: " + path.string() +
+           " is a picture of another kind, not a PNG (IWICBitmapDecoder::GetContainerFormat)";
+  }
+  ComPointer<IWICBitmapFrameDecode> frame;
+  if (result = decoder->GetFrame(0, frame.out()); FAILED(result)) {
+    return unread("reading the picture's frame (IWICBitmapDecoder::GetFrame)", result);
+  }
+  UINT columns = 0;
+  UINT rows = 0;
+  if (result = frame->GetSize(&columns, &rows); FAILED(result)) {
+    return unread("reading the picture's size (IWICBitmapFrameDecode::GetSize)", result);
+  }
+  // One copy hands over at most a UINT's worth of bytes.
+  constexpr std::size_t kLargestCopy = std::numeric_limits<UINT>::max();
+  if (columns == 0 || rows == 0 || columns > kLargestCopy / 4 / rows) {
+    return "cannot read the PNG: a picture of " + std::to_string(columns) + "x" +
+           std::to_string(rows) + " pixels is more than one copy of WIC's can hand over";
+  }
+  ComPointer<IWICFormatConverter> converter;
+  if (result = factory->CreateFormatConverter(converter.out()); FAILED(result)) {
+    return unread("making a pixel converter (IWICImagingFactory::CreateFormatConverter)", result);
+  }
+  if (result = converter->Initialize(frame.get(), kRgba32, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom);
+      FAILED(result)) {
+    return unread("converting the pixels to 32-bit RGBA (IWICFormatConverter::Initialize)", result);
+  }
+  const std::size_t bytes = std::size_t{columns} * rows * 4;
+  std::vector<unsigned char> pixels(bytes);
+  if (result = converter->CopyPixels(nullptr, columns * 4, static_cast<UINT>(bytes), pixels.data());
+      FAILED(result)) {
+    return unread("reading the pixels (IWICFormatConverter::CopyPixels)", result);
+  }
+  width = static_cast<int>(columns);
+  height = static_cast<int>(rows);
+  rgba = std::move(pixels);
+  return {};
 }
 
 }  // namespace kestav

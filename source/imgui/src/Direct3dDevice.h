@@ -1,0 +1,22 @@
+// The Direct3D 11 device that our ImGui frames are drawn on, off screen or in
+// the game's window: the machine's own, else Microsoft's software one (WARP),
+// at a level that the platform's DirectX 11 backend draws with.
+#pragma once
+
+#include <windows.h>
+// After windows.h, which declares what it uses.
+#include <d3d11.h>
+
+#include <string>
+
+#include "ComPointer.h"
+
+namespace kestav {
+
+// Makes a device and its immediate context into `device` and `context`. On
+// failure, the HRESULT of the last try, and `failure` says why in a
+// sentence that names both tries and their HRESULTs.
+HRESULT makeDevice(ComPointer<ID3D11Device>& device, ComPointer<ID3D11DeviceContext>& context,
+                   std::string& failure);
+
+}  // namespace kestav
