@@ -24,7 +24,7 @@ class WindowsGameScreen final : public GameScreen {
   Result beginFrame() override {
     if (!window_) {
       std::string error;
-      window_ = GameWindow::open(width_, height_, error);
+      window_ = GameWindow::create(width_, height_, error);
       if (!window_) {
         failure_ = "the game window did not open: " + error;
         return Result::failed(failure_);
