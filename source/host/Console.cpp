@@ -168,6 +168,10 @@ const Console::Command Console::kCommands[] = {
      &Console::frameCommand},
     {"frames", "COUNT", "draw COUNT frames now (1 to 600), as the render thread draws them",
      &Console::framesCommand},
+    {"frames", "off|on",
+     "off: the render thread draws no frame of its own, only those asked for, as a game whose "
+     "window is minimised draws none; on (at start): 60 a second while a window is open",
+     &Console::framesCommand},
     {"datafolder", "[FOLDER]",
      "show or set the platform's data folder, where plug-ins keep their files (default: "
      "%APPDATA%\\bakkesmod\\bakkesmod\\data, natively under the home folder)",
@@ -643,6 +647,11 @@ Result Console::frameCommand(std::string_view arguments) {
 }
 
 Result Console::framesCommand(std::string_view arguments) {
+  if (arguments == "off" || arguments == "on") {
+    harness_.settingsWindow().setFramesOfItsOwn(arguments == "on");
+    line() << "frames of its own: " << arguments << '\n';
+    return {};
+  }
   constexpr int kMostFrames = 600;
   const std::optional<int> count = parseWholeNumber(arguments);
   if (!count || *count < 1 || *count > kMostFrames) return Result::failed(usage("frames"));

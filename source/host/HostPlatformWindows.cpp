@@ -18,7 +18,6 @@
 
 #include <tlhelp32.h>
 // After windows.h: the known folders, and COM's memory for their names.
-#include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -192,10 +191,14 @@ ResultOf<std::string> setHomeFolder(const std::filesystem::path& /*folder*/) {
 }
 
 std::filesystem::path defaultDataFolder() {
-  // The user's roaming application data, as the platform finds it.
+  // The user's roaming application data, as the platform finds it; the
+  // known folder's identity is Microsoft's, defined here, as no library
+  // the host links defines it.
+  constexpr KNOWNFOLDERID kRoamingAppData = {
+      0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
   wchar_t* roaming = nullptr;
   std::filesystem::path folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+  if (SUCCEEDED(SHGetKnownFolderPath(kRoamingAppData, 0, nullptr, &roaming))) {
     folder = std::filesystem::path(roaming) / L"bakkesmod" / L"bakkesmod" / L"data";
   }
   CoTaskMemFree(roaming);

@@ -52,9 +52,10 @@ SettingsWindow::SettingsWindow()
     : driver_(std::make_unique<PageDriver>()), screen_(GameScreen::make()), thread_([this] {
         std::unique_lock<std::mutex> lock(mutex_);
         const auto drawsOnItsOwn = [this] {
-          return (open_ && page_ != nullptr) ||
-                 std::any_of(windows_.begin(), windows_.end(),
-                             [](const OwnWindow& window) { return window.open; });
+          return framesOfItsOwn_ &&
+                 ((open_ && page_ != nullptr) ||
+                  std::any_of(windows_.begin(), windows_.end(),
+                              [](const OwnWindow& window) { return window.open; }));
         };
         for (;;) {
           const auto asked = [this] { return stopping_ || (job_ && !jobDone_); };
@@ -216,6 +217,14 @@ std::vector<std::string> SettingsWindow::drawFrame(bool withPage) {
   std::function<void()> page;
   if (withPage) page = [this] { drawPage(); };
   return driver_->frame(page, hooks);
+}
+
+void SettingsWindow::setFramesOfItsOwn(bool on) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    framesOfItsOwn_ = on;
+  }
+  changed_.notify_all();
 }
 
 Result SettingsWindow::drawFrames(int count) {

@@ -59,6 +59,9 @@ class SettingsWindow {
 
   // `count` frames drawn now, as the render thread draws them on its own.
   Result drawFrames(int count);
+  // Off, the render thread draws no frame of its own, only those asked for,
+  // as a game whose window is minimised draws none; on at start.
+  void setFramesOfItsOwn(bool on);
   // The picture drawn as the game's frame from the next frame on, pixel for
   // pixel, read from the PNG at `path`; the screen takes its size.
   Result setGamePicture(const std::filesystem::path& path);
@@ -114,6 +117,7 @@ class SettingsWindow {
   bool jobDone_ = false;
   bool stopping_ = false;
   bool open_ = false;
+  bool framesOfItsOwn_ = true;
   struct OwnWindow {
     BakkesMod::Plugin::PluginWindow* window;
     std::string name;

@@ -36,6 +36,8 @@ class OwnPictureTest : public LoadedPluginTest {
     EXPECT_TRUE(run("tz Europe/Kyiv"));
     EXPECT_TRUE(run("datafolder \"" + data.string() + "\""));
     EXPECT_TRUE(run("screenshot_own 1"));
+    // Each frame drawn when the test asks for it, and no other.
+    EXPECT_TRUE(run("frames off"));
   }
   ~OwnPictureTest() override { EXPECT_EQ(win32::takeGraphicsMisuse(), ""); }
 

@@ -102,11 +102,12 @@ TEST_F(OwnPictureWithDisplayTest, ThePictureIsTheGamesFrameWithoutThePageOverIt)
 }
 
 TEST_F(OwnPictureWithDisplayTest, UnloadWhileAPictureIsOnItsWayLeavesNothing) {
+  // Frames only when asked: the one that copies the frame, and then none
+  // that would read the copy back.
+  ASSERT_TRUE(run("frames off")) << errors.str();
   ASSERT_TRUE(run("autoscreenshot_test 0")) << errors.str();
-  // The keys out, the overlay open: the render thread draws on its own, and
-  // the frame is copied within a frame or two.
   ASSERT_TRUE(run("wait 0")) << errors.str();
-  ASSERT_TRUE(harness.settingsWindow().drawFrames(1).ok());
+  ASSERT_TRUE(run("frames 1")) << errors.str();
   const host::Result unloaded = harness.unload();
   EXPECT_TRUE(unloaded.ok()) << unloaded.reason();
   EXPECT_EQ(harness.settingsWindow().foreignScreenReferences(), 0)
