@@ -99,8 +99,9 @@ std::string FrameGrab::copyBoundTarget() {
   ComReference<ID3D11Texture2D> frame;
   if (const HRESULT result = resource->QueryInterface(kTexture2DInterface, frame.receiveUntyped());
       FAILED(result)) {
-    return failed("The game's frame could not be copied: its render target is no 2D texture (QueryInterface)",
-                  result);
+    return failed(
+        "The game's frame could not be copied: its render target is no 2D texture (QueryInterface)",
+        result);
   }
   D3D11_TEXTURE2D_DESC description{};
   frame->GetDesc(&description);
@@ -145,8 +146,8 @@ std::string FrameGrab::copyBoundTarget() {
         result);
   }
   context->CopyResource(staging.get(), source);
-  shape_ = CopiedFrame{static_cast<int>(description.Width), static_cast<int>(description.Height),
-                       blueFirst, {}};
+  shape_ = CopiedFrame{
+      static_cast<int>(description.Width), static_cast<int>(description.Height), blueFirst, {}};
   staging_ = staging.handOver();
   context_ = context.handOver();
   return {};

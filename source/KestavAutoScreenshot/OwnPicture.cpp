@@ -26,8 +26,8 @@ std::wstring pictureStem() {
   if (_localtime64_s(&local, &now) != 0) return L"Rocket League";
   char text[64];
   std::snprintf(text, sizeof text, "Rocket League %04d-%02d-%02d %02d-%02d-%02d",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min, local.tm_sec);
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec);
   return kestav::widen(text);
 }
 

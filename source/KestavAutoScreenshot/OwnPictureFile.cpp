@@ -38,7 +38,8 @@ class ComOnThisThread {
 // pixel blue first, or four with the alpha made opaque (the frame's alpha
 // is no part of the picture).
 std::vector<BYTE> encoderPixels(const CopiedFrame& frame, bool fourBytes) {
-  const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+  const std::size_t count =
+      static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
   const std::size_t size = fourBytes ? 4 : 3;
   std::vector<BYTE> pixels(count * size);
   const std::size_t blue = frame.blueFirst ? 0 : 2;
@@ -63,8 +64,7 @@ std::string encode(const std::wstring& name, const CopiedFrame& frame,
   };
   ComReference<IWICImagingFactory> factory;
   if (const HRESULT result = CoCreateInstance(kImagingFactoryClass, nullptr, CLSCTX_INPROC_SERVER,
-                                              kImagingFactoryInterface,
-                                              factory.receiveUntyped());
+                                              kImagingFactoryInterface, factory.receiveUntyped());
       FAILED(result)) {
     return failed("Windows Imaging Component (CoCreateInstance)", result);
   }
@@ -77,8 +77,7 @@ std::string encode(const std::wstring& name, const CopiedFrame& frame,
     return failed("making the file (InitializeFromFilename)", result);
   }
   ComReference<IWICBitmapEncoder> encoder;
-  if (const HRESULT result = factory->CreateEncoder(kPngContainer, nullptr,
-                                                    encoder.receive());
+  if (const HRESULT result = factory->CreateEncoder(kPngContainer, nullptr, encoder.receive());
       FAILED(result)) {
     return failed("the PNG encoder (CreateEncoder)", result);
   }
@@ -95,8 +94,8 @@ std::string encode(const std::wstring& name, const CopiedFrame& frame,
   if (const HRESULT result = picture->Initialize(options.get()); FAILED(result)) {
     return failed("the PNG's picture (Initialize)", result);
   }
-  if (const HRESULT result = picture->SetSize(static_cast<UINT>(frame.width),
-                                              static_cast<UINT>(frame.height));
+  if (const HRESULT result =
+          picture->SetSize(static_cast<UINT>(frame.width), static_cast<UINT>(frame.height));
       FAILED(result)) {
     return failed("the PNG's size (SetSize)", result);
   }
@@ -144,8 +143,9 @@ std::string writeOwnPicture(const OwnPictureRequest& request, const CopiedFrame&
     if (CreateDirectoryW(level.c_str(), nullptr) == FALSE) {
       const DWORD error = GetLastError();
       if (error != ERROR_ALREADY_EXISTS && end == std::wstring::npos) {
-        return "No picture taken: the folder " + folder + " could not be made: " +
-               systemWords(error) + " (error " + std::to_string(error) + ")";
+        return "No picture taken: the folder " + folder +
+               " could not be made: " + systemWords(error) + " (error " + std::to_string(error) +
+               ")";
       }
     }
     if (end == std::wstring::npos) break;
@@ -177,8 +177,8 @@ std::string writeOwnPicture(const OwnPictureRequest& request, const CopiedFrame&
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
     DeleteFileW(partial.c_str());
-    return "No picture taken: " + narrow(partial) + " could not be renamed " + narrow(name) +
-           ": " + systemWords(error) + " (error " + std::to_string(error) + ")";
+    return "No picture taken: " + narrow(partial) + " could not be renamed " + narrow(name) + ": " +
+           systemWords(error) + " (error " + std::to_string(error) + ")";
   }
   DeleteFileW(partial.c_str());
   return "No picture taken: " + folder + " holds " + std::to_string(kLastNumber) +

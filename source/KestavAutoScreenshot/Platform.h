@@ -20,8 +20,8 @@
 // After windows.h, which declares what they use: COM, and Direct3D 11 and
 // Windows Imaging Component through their interfaces alone (the plug-in
 // imports no function of d3d11.dll or windowscodecs.dll).
-#include <objbase.h>
 #include <d3d11.h>
+#include <objbase.h>
 #include <wincodec.h>
 // Cloud files' placeholders, as Windows 10 marks them; older headers (and
 // Wine's) lack the names.

@@ -93,11 +93,11 @@ void KestavAutoScreenshot::pollSavedChecks() {
 
 void KestavAutoScreenshot::takeAnswer(const kestav::WatchAnswer& answer) {
   if (answer.ownPicture) {
-    picturesAwaited_.erase(
-        std::remove_if(
-            picturesAwaited_.begin(), picturesAwaited_.end(),
-            [&answer](const PictureAwaited& picture) { return picture.number == answer.watch; }),
-        picturesAwaited_.end());
+    picturesAwaited_.erase(std::remove_if(picturesAwaited_.begin(), picturesAwaited_.end(),
+                                          [&answer](const PictureAwaited& picture) {
+                                            return picture.number == answer.watch;
+                                          }),
+                           picturesAwaited_.end());
     tell(answer.said, answer.notice);
     return;
   }

@@ -612,8 +612,9 @@ Result Console::menuCommand(std::string_view command, std::string_view arguments
                                          : window.toggleMenu(std::string(name));
   if (!done.ok()) return done;
   const std::vector<std::string> open = window.openMenus();
-  line() << "menus open: " << (open.empty() ? std::string("none") : "") ;
-  for (std::size_t at = 0; at < open.size(); ++at) out_ << (at > 0 ? ", " : "") << escaped(open[at]);
+  line() << "menus open: " << (open.empty() ? std::string("none") : "");
+  for (std::size_t at = 0; at < open.size(); ++at)
+    out_ << (at > 0 ? ", " : "") << escaped(open[at]);
   out_ << '\n';
   return {};
 }

@@ -53,7 +53,8 @@ class StandInGameScreen final : public GameScreen {
     for (int list = 0; list < drawn.CmdListsCount; ++list) {
       const ImDrawList* commands = drawn.CmdLists[list];
       for (const ImDrawCmd& command : commands->CmdBuffer) {
-        if (command.UserCallback != nullptr && command.UserCallback != ImDrawCallback_ResetRenderState) {
+        if (command.UserCallback != nullptr &&
+            command.UserCallback != ImDrawCallback_ResetRenderState) {
           command.UserCallback(commands, &command);
         }
       }
@@ -132,8 +133,9 @@ Result readPicture(const std::filesystem::path& path, int& width, int& height,
       const int interlace = data[12];
       channels = colour == 2 ? 3 : colour == 6 ? 4 : 0;
       if (depth != 8 || channels == 0 || interlace != 0) {
-        return Result::failed(name + " is a PNG of a kind the host does not read: it reads 8-bit "
-                                     "RGB and RGBA pictures, not interlaced");
+        return Result::failed(name +
+                              " is a PNG of a kind the host does not read: it reads 8-bit "
+                              "RGB and RGBA pictures, not interlaced");
       }
     } else if (kind == "IDAT") {
       compressed.insert(compressed.end(), data, data + length);
@@ -147,10 +149,12 @@ Result readPicture(const std::filesystem::path& path, int& width, int& height,
       pictureWidth > kLargestSide || pictureHeight > kLargestSide) {
     return Result::failed(name + " is no whole PNG picture of 1 to 16384 pixels a side");
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * static_cast<std::size_t>(channels);
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(pictureWidth) * static_cast<std::size_t>(channels);
   std::vector<unsigned char> rows((rowBytes + 1) * pictureHeight);
   uLongf size = static_cast<uLongf>(rows.size());
-  if (uncompress(rows.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())) != Z_OK ||
+  if (uncompress(rows.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())) !=
+          Z_OK ||
       size != rows.size()) {
     return Result::failed(name + " holds rows that do not unpack to its size");
   }
@@ -162,17 +166,31 @@ Result readPicture(const std::filesystem::path& path, int& width, int& height,
     unsigned char* out = &pixels[y * rowBytes];
     const unsigned char* up = y > 0 ? out - rowBytes : nullptr;
     for (std::size_t x = 0; x < rowBytes; ++x) {
-      const int left = x >= static_cast<std::size_t>(channels) ? out[x - static_cast<std::size_t>(channels)] : 0;
+      const int left =
+          x >= static_cast<std::size_t>(channels) ? out[x - static_cast<std::size_t>(channels)] : 0;
       const int above = up != nullptr ? up[x] : 0;
-      const int aboveLeft = up != nullptr && x >= static_cast<std::size_t>(channels) ? up[x - static_cast<std::size_t>(channels)] : 0;
+      const int aboveLeft = up != nullptr && x >= static_cast<std::size_t>(channels)
+                                ? up[x - static_cast<std::size_t>(channels)]
+                                : 0;
       int predicted = 0;
       switch (filter) {
-        case 0: predicted = 0; break;
-        case 1: predicted = left; break;
-        case 2: predicted = above; break;
-        case 3: predicted = (left + above) / 2; break;
-        case 4: predicted = paeth(left, above, aboveLeft); break;
-        default: return Result::failed(name + " has a row with an unknown filter");
+        case 0:
+          predicted = 0;
+          break;
+        case 1:
+          predicted = left;
+          break;
+        case 2:
+          predicted = above;
+          break;
+        case 3:
+          predicted = (left + above) / 2;
+          break;
+        case 4:
+          predicted = paeth(left, above, aboveLeft);
+          break;
+        default:
+          return Result::failed(name + " has a row with an unknown filter");
       }
       out[x] = static_cast<unsigned char>(in[x] + predicted);
     }
@@ -182,7 +200,8 @@ Result readPicture(const std::filesystem::path& path, int& width, int& height,
   rgba.assign(static_cast<std::size_t>(pictureWidth) * pictureHeight * 4, 255);
   for (std::size_t at = 0; at < static_cast<std::size_t>(pictureWidth) * pictureHeight; ++at) {
     for (int channel = 0; channel < channels; ++channel) {
-      rgba[at * 4 + static_cast<std::size_t>(channel)] = pixels[at * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+      rgba[at * 4 + static_cast<std::size_t>(channel)] =
+          pixels[at * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
     }
   }
   return {};

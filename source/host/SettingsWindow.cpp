@@ -306,8 +306,7 @@ Result SettingsWindow::needsPage() const {
 ResultOf<std::vector<std::string>> SettingsWindow::frame() {
   if (Result missing = needsPage(); !missing.ok()) return missing;
   std::vector<std::string> rows;
-  if (Result drawn = onRenderThread([this, &rows] { rows = drawFrame(true); });
-      !drawn.ok()) {
+  if (Result drawn = onRenderThread([this, &rows] { rows = drawFrame(true); }); !drawn.ok()) {
     return drawn;
   }
   return rows;

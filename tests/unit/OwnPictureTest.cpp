@@ -107,13 +107,14 @@ TEST_F(OwnPictureTest, TheFrameTheKeysWentOutOnIsSavedPixelForPixelAndNamed) {
   ASSERT_TRUE(window.drawFrames(2).ok());
   settle();
 
-  ASSERT_EQ(answers(), std::vector<std::string>{"Picture taken: " + data.string() +
-                                                "\\KestavAutoScreenshot\\" + stem +
-                                                ".png (37x23)"});
+  ASSERT_EQ(answers(),
+            std::vector<std::string>{"Picture taken: " + data.string() +
+                                     "\\KestavAutoScreenshot\\" + stem + ".png (37x23)"});
   EXPECT_EQ(pictures(), std::vector<std::string>{stem + ".png"});
   int savedWidth = 0;
   int savedHeight = 0;
-  const std::vector<unsigned char> saved = pixelsOf(folder / (stem + ".png"), savedWidth, savedHeight);
+  const std::vector<unsigned char> saved =
+      pixelsOf(folder / (stem + ".png"), savedWidth, savedHeight);
   ASSERT_EQ(savedWidth, width);
   ASSERT_EQ(savedHeight, height);
   EXPECT_EQ(saved, frame);
@@ -131,8 +132,8 @@ TEST_F(OwnPictureTest, APictureIsNeverWrittenOverAFileThatIsThere) {
     ASSERT_TRUE(window.drawFrames(2).ok());
     settle();
   }
-  EXPECT_EQ(pictures(), (std::vector<std::string>{stem + " (2).png", stem + " (3).png",
-                                                  stem + ".png"}));
+  EXPECT_EQ(pictures(),
+            (std::vector<std::string>{stem + " (2).png", stem + " (3).png", stem + ".png"}));
   std::ifstream kept(folder / (stem + ".png"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's");
   ASSERT_EQ(answers().size(), 2U);
