@@ -6,7 +6,7 @@
 // are drawn over it; the frame read back after shows them over it; a new
 // size reaches the window and the buffers; and what a callback leaves
 // unreleased shows in the device's foreign references. Without a display,
-// and with what open refuses: a sentence, and nothing left behind.
+// and with what create refuses: a sentence, and nothing left behind.
 #include <windows.h>
 // After windows.h, which declares what they use.
 #include <d3d11.h>
@@ -425,9 +425,9 @@ TEST_F(GameWindowTest, OneUserOfTheBackendAtATime) {
   EXPECT_NE(window, nullptr) << failure;
 }
 
-// Runs as the Windows tests without a display do: what open refuses, in
-// words, with nothing left behind that stops the next open.
-TEST(GameWindowWithoutDisplayTest, OpenFailsInWords) {
+// Runs as the Windows tests without a display do: what create refuses, in
+// words, with nothing left behind that stops the next create.
+TEST(GameWindowWithoutDisplayTest, CreateFailsInWords) {
   struct Case {
     const char* what;
     bool withContext;
