@@ -8,17 +8,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Console.h"
+#include "OwnPicture.h"
 #include "GameScreen.h"
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
 #include "PageSupport.h"
 #include "SettingsWindow.h"
 #include "TestSupport.h"
+#include "imgui.h"
 #include "kestavimgui/PngFile.h"
 #include "win32/GraphicsControls.h"
 
@@ -248,6 +251,172 @@ TEST_F(OwnPictureTest, ThePageSetsItAndSaysWhereThePicturesGo) {
   ASSERT_TRUE(window.click("Also take the plug-in's own picture").ok());
   harness.tick();
   EXPECT_EQ(session.findVariable("screenshot_own")->value, 1.0F);
+}
+
+// The render thread's side on its own: a frame of ImGui as the platform's
+// renderer draws it, on a stand-in screen of the test's format, the
+// callbacks run after ImGui::Render, the background list's first.
+class FrameGrabTest : public ::testing::Test {
+ protected:
+  FrameGrabTest() : context(ImGui::CreateContext()) {
+    win32::resetGraphicsStandIn();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(64.0F, 48.0F);
+    io.DeltaTime = 1.0F / 60.0F;
+    unsigned char* atlas = nullptr;
+    int atlasWidth = 0;
+    int atlasHeight = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &atlasWidth, &atlasHeight);
+    liveBefore = win32::liveComObjects();
+  }
+  ~FrameGrabTest() override {
+    grab.stop();
+    win32::releaseStandInScreen(screen);
+    EXPECT_EQ(win32::liveComObjects(), liveBefore);
+    EXPECT_EQ(win32::takeGraphicsMisuse(), "");
+    ImGui::DestroyContext(context);
+  }
+
+  void makeScreen(DXGI_FORMAT format, UINT samples) {
+    pixels.resize(static_cast<std::size_t>(kWidth * kHeight * 4));
+    for (std::size_t at = 0; at < pixels.size(); ++at) {
+      pixels[at] = static_cast<unsigned char>(at * 13 + at / 7);
+    }
+    ASSERT_EQ(win32::makeStandInScreen(kWidth, kHeight, format, samples, pixels.data(), screen), 0);
+    ImGui::GetIO().Fonts->TexID = screen.fontView;
+  }
+  // One frame: the overlay's Render inside it, then the callbacks.
+  void frame() {
+    ImGui::NewFrame();
+    ImGui::Begin("A window over the game");
+    ImGui::Text("drawn after the background");
+    ImGui::End();
+    grab.onRender();
+    ImGui::Render();
+    ImDrawData& drawn = *ImGui::GetDrawData();
+    for (int list = 0; list < drawn.CmdListsCount; ++list) {
+      for (const ImDrawCmd& command : drawn.CmdLists[list]->CmdBuffer) {
+        if (command.UserCallback != nullptr) command.UserCallback(drawn.CmdLists[list], &command);
+      }
+    }
+  }
+  void want() { grab.want(OwnPictureRequest{++number, L"folder", L"name"}); }
+
+  static constexpr int kWidth = 21;
+  static constexpr int kHeight = 9;
+  ImGuiContext* context;
+  win32::StandInScreen screen{};
+  std::vector<unsigned char> pixels;
+  FrameGrab grab;
+  std::uint32_t number = 0;
+  long liveBefore = 0;
+};
+
+TEST_F(FrameGrabTest, EachFrameFormatAGameUsesIsReadAsItIs) {
+  struct Case {
+    DXGI_FORMAT format;
+    UINT samples;
+    bool blueFirst;
+  };
+  const Case kCases[] = {
+      {DXGI_FORMAT_R8G8B8A8_UNORM, 1, false},      {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 1, false},
+      {DXGI_FORMAT_B8G8R8A8_UNORM, 1, true},       {DXGI_FORMAT_B8G8R8A8_UNORM_SRGB, 1, true},
+      {DXGI_FORMAT_B8G8R8X8_UNORM, 1, true},       {DXGI_FORMAT_R8G8B8A8_UNORM, 4, false},
+  };
+  for (const Case& format : kCases) {
+    SCOPED_TRACE(static_cast<int>(format.format) * 10 + static_cast<int>(format.samples));
+    win32::releaseStandInScreen(screen);
+    makeScreen(format.format, format.samples);
+    want();
+    frame();  // copied
+    frame();  // read
+    std::vector<FrameTaken> taken = grab.takeFinished();
+    ASSERT_EQ(taken.size(), 1U);
+    ASSERT_TRUE(taken[0].frame) << taken[0].failure;
+    EXPECT_EQ(taken[0].request.number, number);
+    EXPECT_EQ(taken[0].frame->width, kWidth);
+    EXPECT_EQ(taken[0].frame->height, kHeight);
+    EXPECT_EQ(taken[0].frame->blueFirst, format.blueFirst);
+    EXPECT_EQ(taken[0].frame->pixels, pixels);
+    EXPECT_EQ(win32::takeGraphicsMisuse(), "");
+  }
+}
+
+TEST_F(FrameGrabTest, ACopyStillUnderWayIsReadOnALaterFrameAndOnlyOnce) {
+  makeScreen(DXGI_FORMAT_R8G8B8A8_UNORM, 1);
+  want();
+  frame();
+  win32::setMapStillDrawing(3);
+  for (int waiting = 0; waiting < 3; ++waiting) {
+    frame();
+    EXPECT_TRUE(grab.takeFinished().empty());
+  }
+  frame();
+  EXPECT_EQ(grab.takeFinished().size(), 1U);
+  // Nothing wanted: a frame copies nothing, and adds nothing to draw.
+  frame();
+  EXPECT_TRUE(grab.takeFinished().empty());
+  EXPECT_EQ(ImGui::GetBackgroundDrawList()->CmdBuffer.Size, 1);
+}
+
+TEST_F(FrameGrabTest, WhatCannotBeCopiedIsSaidInWords) {
+  struct Case {
+    const char* what;
+    std::function<void(FrameGrabTest&)> arrange;
+    const char* said;
+  };
+  const Case kCases[] = {
+      {"no render target",
+       [](FrameGrabTest& test) { test.screen.context->OMSetRenderTargets(0, nullptr, nullptr); },
+       "no render target was bound"},
+      {"no font texture", [](FrameGrabTest&) { ImGui::GetIO().Fonts->TexID = nullptr; },
+       "has no font texture"},
+      {"a format not saved",
+       [](FrameGrabTest& test) {
+         win32::releaseStandInScreen(test.screen);
+         test.makeScreen(DXGI_FORMAT_R10G10B10A2_UNORM, 1);
+       },
+       "it is in DXGI format 24, which this plug-in does not save"},
+      {"no staging texture",
+       [](FrameGrabTest&) {
+         win32::failNextCalls("CreateTexture2D", static_cast<HRESULT>(0x8007000E));
+       },
+       "a texture the processor can read (CreateTexture2D) failed"},
+  };
+  for (const Case& failing : kCases) {
+    SCOPED_TRACE(failing.what);
+    win32::releaseStandInScreen(screen);
+    makeScreen(DXGI_FORMAT_R8G8B8A8_UNORM, 1);
+    failing.arrange(*this);
+    want();
+    frame();
+    std::vector<FrameTaken> taken = grab.takeFinished();
+    ASSERT_EQ(taken.size(), 1U);
+    EXPECT_FALSE(taken[0].frame);
+    EXPECT_NE(taken[0].failure.find(failing.said), std::string::npos) << taken[0].failure;
+    win32::resetGraphicsStandIn();
+  }
+}
+
+TEST_F(FrameGrabTest, GivingUpAndStoppingReleaseWhatIsOnItsWay) {
+  makeScreen(DXGI_FORMAT_R8G8B8A8_UNORM, 1);
+  want();
+  EXPECT_TRUE(grab.giveUp(number));
+  EXPECT_FALSE(grab.giveUp(number));
+  frame();
+  frame();
+  EXPECT_TRUE(grab.takeFinished().empty());
+  // Copied, not read: the staging texture and the context are held until
+  // the grab stops.
+  want();
+  frame();
+  EXPECT_FALSE(grab.giveUp(number));
+  const long holding = win32::liveComObjects();
+  grab.stop();
+  EXPECT_LT(win32::liveComObjects(), holding);
+  frame();
+  EXPECT_TRUE(grab.takeFinished().empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // are drawn over it; the frame read back after shows them over it; a new
 // size reaches the window and the buffers; and what a callback leaves
 // unreleased shows in the device's foreign references. Without a display,
-// and with what open refuses: a sentence, and nothing left behind.
+// and with what create refuses: a sentence, and nothing left behind.
 #include <windows.h>
 // After windows.h, which declares what they use.
 #include <d3d11.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kestavimgui/GameWindow.h"
+#include "kestavimgui/OffscreenFrame.h"
 
 namespace kestav::test {
 namespace {
@@ -392,19 +393,41 @@ TEST_F(GameWindowTest, AResizeWhileACallbackHoldsTheBackBufferFailsInWordsAndKee
   expectCopied(after, 80, 40, wider);
 }
 
-TEST_F(GameWindowTest, OneWindowAtATime) {
+// The DirectX 11 backend keeps its state in globals: while the window has
+// it, another window and a frame drawn off screen are refused, and the
+// window draws on; after it, both may start it.
+TEST_F(GameWindowTest, OneUserOfTheBackendAtATime) {
+  const std::vector<unsigned char> picture = distinctPicture(kWidth, kHeight);
+  ASSERT_EQ(window->setFrame(kWidth, kHeight, picture), "");
   std::string refused;
   EXPECT_EQ(GameWindow::create(kWidth, kHeight, refused), nullptr);
-  EXPECT_NE(refused.find("a game window is open already"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("ImGui's DirectX 11 backend is in use"), std::string::npos) << refused;
+  window->newFrame();
+  ImGui::NewFrame();
+  ImGui::Render();
+  const OffscreenFrame offscreen =
+      drawOffscreen(*ImGui::GetDrawData(), kWidth, kHeight, ImVec4(0, 0, 0, 1));
+  EXPECT_NE(offscreen.error.find("the DirectX 11 backend is in use by the game's window"),
+            std::string::npos)
+      << offscreen.error;
+  Copy copy;
+  ASSERT_EQ(drawFrame(copy), "");
+  expectCopied(copy, kWidth, kHeight, picture);
+
   window.reset();
+  // Without the window's Win32 backend, ImGui is told its display's size.
+  ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
+  ImGui::NewFrame();
+  ImGui::Render();
+  EXPECT_EQ(drawOffscreen(*ImGui::GetDrawData(), kWidth, kHeight, ImVec4(0, 0, 0, 1)).error, "");
   std::string failure;
   window = GameWindow::create(kWidth, kHeight, failure);
   EXPECT_NE(window, nullptr) << failure;
 }
 
-// Runs as the Windows tests without a display do: what open refuses, in
-// words, with nothing left behind that stops the next open.
-TEST(GameWindowWithoutDisplayTest, OpenFailsInWords) {
+// Runs as the Windows tests without a display do: what create refuses, in
+// words, with nothing left behind that stops the next create.
+TEST(GameWindowWithoutDisplayTest, CreateFailsInWords) {
   struct Case {
     const char* what;
     bool withContext;

@@ -13,7 +13,6 @@
 #include <imgui_impl_dx11.h>
 #include <imgui_impl_win32.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "ComPointer.h"
 #include "Direct3dDevice.h"
+#include "Dx11BackendClaim.h"
 #include "HresultText.h"
 #include "LastErrorText.h"
 #include "kestavimgui/ShaderCompiler.h"
@@ -44,10 +44,6 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 // Direct3D 11's largest texture side, and Windows' largest window side.
 constexpr int kLargestSide = D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION;
 constexpr LONG kLargestWindowSide = 32767;
-
-// Whether a game window is open in the process: the backends keep their
-// state in globals.
-std::atomic<bool> windowOpen{false};
 
 std::string failed(const std::string& step, HRESULT result) {
   return step + " failed (" + hresultText(result) + ")";
@@ -514,14 +510,18 @@ std::unique_ptr<GameWindow> GameWindow::create(int width, int height, std::strin
         "none (ImGui::CreateContext)";
     return nullptr;
   }
-  if (windowOpen.exchange(true)) {
-    error = "a game window is open already, and ImGui's backends can serve only one";
+  // The Win32 backend is one per process too, and only a game window
+  // starts it.
+  if (!claimDx11Backend()) {
+    error =
+        "ImGui's DirectX 11 backend is in use (by another game window, or a frame drawn off "
+        "screen), and it serves one at a time";
     return nullptr;
   }
-  // Let go of the claim on every way out, with the rest.
+  // Let go of the claim on every way out, after the rest.
   struct Claim {
     ~Claim() {
-      if (held) windowOpen = false;
+      if (held) releaseDx11Backend();
     }
     bool held = true;
   } claim;
@@ -535,7 +535,7 @@ GameWindow::GameWindow(std::unique_ptr<Parts> parts) noexcept : parts_(std::move
 
 GameWindow::~GameWindow() {
   parts_.reset();
-  windowOpen = false;
+  releaseDx11Backend();
 }
 
 std::string GameWindow::setFrame(int width, int height, std::vector<unsigned char> rgba) {

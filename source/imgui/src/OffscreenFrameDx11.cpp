@@ -16,6 +16,7 @@
 
 #include "ComPointer.h"
 #include "Direct3dDevice.h"
+#include "Dx11BackendClaim.h"
 #include "HresultText.h"
 #include "kestavimgui/OffscreenFrame.h"
 #include "kestavimgui/ShaderCompiler.h"
@@ -24,22 +25,25 @@ namespace kestav {
 
 namespace {
 
-// The backend for one frame: started on the device, stopped on every way
-// out, and the font atlas's texture name as it was before.
+// The backend for one frame: claimed, started on the device, stopped on
+// every way out, and the font atlas's texture name as it was before.
 class Backend {
  public:
   Backend(ID3D11Device* device, ID3D11DeviceContext* context)
-      : atlas_(*ImGui::GetIO().Fonts), builtWith_(atlas_.TexID) {
-    started_ = ImGui_ImplDX11_Init(device, context);
+      : atlas_(*ImGui::GetIO().Fonts), builtWith_(atlas_.TexID), claimed_(claimDx11Backend()) {
+    started_ = claimed_ && ImGui_ImplDX11_Init(device, context);
   }
   ~Backend() {
     // It releases the font texture and clears the atlas's name of it.
     if (started_) ImGui_ImplDX11_Shutdown();
     atlas_.TexID = builtWith_;
+    if (claimed_) releaseDx11Backend();
   }
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
 
+  // False when another user (the game's window) holds the backend.
+  [[nodiscard]] bool claimed() const noexcept { return claimed_; }
   [[nodiscard]] bool started() const noexcept { return started_; }
   // The texture the frame's commands were built with, and the backend's.
   [[nodiscard]] ImTextureID builtWith() const noexcept { return builtWith_; }
@@ -48,6 +52,7 @@ class Backend {
  private:
   ImFontAtlas& atlas_;
   ImTextureID builtWith_;
+  bool claimed_;
   bool started_ = false;
 };
 
@@ -142,6 +147,11 @@ OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4
     // at its first NewFrame, and names the texture in the atlas then: a
     // name unchanged means it could make neither.
     const Backend backend(device.get(), context.get());
+    if (!backend.claimed()) {
+      frame.error =
+          "the DirectX 11 backend is in use by the game's window, and it serves one at a time";
+      return frame;
+    }
     if (!backend.started()) {
       frame.error = "the DirectX 11 backend did not start on the device (ImGui_ImplDX11_Init)";
       return frame;

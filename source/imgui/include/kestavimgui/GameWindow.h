@@ -22,7 +22,8 @@ class GameWindow {
   // DirectX one gives its font texture's view as the atlas's TexID. Until
   // setFrame, the frame is a test pattern of that size. Null on failure,
   // and `error` names the step and its HRESULT (or GetLastError's sentence).
-  // One window at a time: the backends are one per process. Everything
+  // One window at a time, and no frame drawn off screen (drawOffscreen)
+  // while it is open: the backends are one per process. Everything
   // after runs on this thread, with this ImGui context current. (Not named
   // `open`: Wine's io.h, which GoogleTest includes, makes that a macro.)
   static std::unique_ptr<GameWindow> create(int width, int height, std::string& error);

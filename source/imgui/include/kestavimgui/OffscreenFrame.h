@@ -27,7 +27,9 @@ struct OffscreenFrame {
 // destroyed before it returns (natively an OpenGL 3.3 core-profile context,
 // on Windows a Direct3D 11 device). The font atlas's texture is made for the
 // call too: the frame may have been built before any device existed. The
-// draw data and the atlas are as they were after.
+// draw data and the atlas are as they were after. On Windows it is refused
+// while the game's window (GameWindow.h) has the DirectX 11 backend, which
+// serves one user at a time.
 OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4 clear);
 
 }  // namespace kestav
