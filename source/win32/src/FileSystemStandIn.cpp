@@ -1,6 +1,7 @@
 // The Win32 stand-in's file system: folders watched through inotify and
-// reported as Windows reports them, folders listed, and files read with
-// Windows' sharing and attributes, never waiting on one that is no file.
+// reported as Windows reports them, folders listed and made, files read with
+// Windows' sharing and attributes, never waiting on one that is no file, and
+// files written, deleted and renamed with Windows' errors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -52,6 +54,7 @@ BOOL failWith(int error) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    case EROFS:
       lastError = ERROR_ACCESS_DENIED;
       break;
     case ENAMETOOLONG:
@@ -59,6 +62,16 @@ BOOL failWith(int error) {
       break;
     case EAGAIN:
       lastError = ERROR_SHARING_VIOLATION;
+      break;
+    case EEXIST:
+      lastError = ERROR_ALREADY_EXISTS;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      lastError = ERROR_DISK_FULL;
+      break;
+    case EXDEV:
+      lastError = ERROR_NOT_SAME_DEVICE;
       break;
     default:
       lastError = ERROR_INVALID_PARAMETER;
@@ -73,6 +86,9 @@ BOOL failWith(int error) {
 struct StandInHandle {
   bool folder = false;
   int descriptor = -1;
+  // What a file was opened for.
+  bool reads = true;
+  bool writes = false;
   std::string path;
   // The full name it was opened by, for the attributes a test gave it.
   std::string fullName;
@@ -138,6 +154,81 @@ DWORD attributesOf(mode_t mode, const std::string& fullName) {
   }
   // NORMAL only ever stands alone.
   return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+// Whether the folder that `name` would be in exists: what tells Windows'
+// ERROR_FILE_NOT_FOUND (it does) from ERROR_PATH_NOT_FOUND (it does not).
+bool folderOfExists(const std::string& name) {
+  const std::size_t separator = name.find_last_of('/');
+  const std::string folder = separator == std::string::npos ? "."
+                             : separator == 0               ? "/"
+                                                            : name.substr(0, separator);
+  struct stat status {};
+  return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Windows' error for a name the machine did not find.
+BOOL failNotFound(const std::string& name, int error) {
+  if (error != ENOENT) return failWith(error);
+  lastError = folderOfExists(name) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  return FALSE;
+}
+
+// A file made, or emptied, for writing (and reading, with `reads`), as
+// CreateFileW makes it with CREATE_NEW or CREATE_ALWAYS.
+HANDLE createForWriting(const std::string& name, bool reads, DWORD disposition) {
+  const int flags = (reads ? O_RDWR : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr mode_t kEveryoneMayWrite = 0666;  // less the process's umask
+  int descriptor = -1;
+  DWORD existed = ERROR_SUCCESS;
+  if (disposition == CREATE_NEW) {
+    descriptor = ::open(name.c_str(), flags | O_CREAT | O_EXCL, kEveryoneMayWrite);
+  } else {
+    // What is no file nor folder is not opened at all (see CreateFileW).
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+      failWith(EACCES);
+      return INVALID_HANDLE_VALUE;
+    }
+    // Emptied if it is there, else made: tried in turn, so that Windows'
+    // ERROR_ALREADY_EXISTS is told truly, whoever makes the file between.
+    for (;;) {
+      descriptor = ::open(name.c_str(), flags | O_TRUNC);
+      if (descriptor >= 0) {
+        existed = ERROR_ALREADY_EXISTS;
+        break;
+      }
+      if (errno != ENOENT) break;
+      descriptor = ::open(name.c_str(), flags | O_CREAT | O_EXCL, kEveryoneMayWrite);
+      if (descriptor >= 0 || errno != EEXIST) break;
+    }
+  }
+  if (descriptor < 0) {
+    // With O_CREAT, only a folder on the way can be missing.
+    if (errno == ENOENT) {
+      lastError = ERROR_PATH_NOT_FOUND;
+    } else if (errno == EEXIST) {
+      lastError = ERROR_FILE_EXISTS;
+    } else {
+      failWith(errno);
+    }
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    failWith(EACCES);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto* handle = new StandInHandle;  // NOLINT(cppcoreguidelines-owning-memory): a HANDLE
+  handle->descriptor = descriptor;
+  handle->reads = reads;
+  handle->writes = true;
+  handle->path = name;
+  handle->fullName = fullMachineName(name);
+  lastError = existed;
+  return handle;
 }
 
 // A size as Windows' two halves.
@@ -430,6 +521,12 @@ HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess, DWORD dwShare
                    void* /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
   const bool folder = (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+  if (lpFileName != nullptr && !folder && (dwDesiredAccess & GENERIC_WRITE) != 0 &&
+      (dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) == 0 &&
+      (dwCreationDisposition == CREATE_NEW || dwCreationDisposition == CREATE_ALWAYS)) {
+    return createForWriting(machineName(lpFileName), (dwDesiredAccess & GENERIC_READ) != 0,
+                            dwCreationDisposition);
+  }
   if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING ||
       (!folder && dwDesiredAccess != GENERIC_READ)) {
     failWith(EINVAL);
@@ -486,6 +583,11 @@ BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* l
       lpOverlapped != nullptr || lpNumberOfBytesRead == nullptr) {
     return failWith(EINVAL);
   }
+  *lpNumberOfBytesRead = 0;
+  if (!handle->reads) {
+    lastError = ERROR_ACCESS_DENIED;
+    return FALSE;
+  }
   std::size_t total = 0;
   auto* bytes = static_cast<char*>(lpBuffer);
   while (total < nNumberOfBytesToRead) {
@@ -497,6 +599,91 @@ BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead, DWORD* l
   }
   *lpNumberOfBytesRead = static_cast<DWORD>(total);
   return TRUE;
+}
+
+BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite,
+               DWORD* lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped) {
+  StandInHandle* handle = standIn(hFile);
+  if (handle == nullptr || handle->folder || handle->search ||
+      (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) || lpOverlapped != nullptr ||
+      lpNumberOfBytesWritten == nullptr) {
+    return failWith(EINVAL);
+  }
+  *lpNumberOfBytesWritten = 0;
+  if (!handle->writes) {
+    lastError = ERROR_ACCESS_DENIED;
+    return FALSE;
+  }
+  const auto* bytes = static_cast<const char*>(lpBuffer);
+  std::size_t total = 0;
+  while (total < nNumberOfBytesToWrite) {
+    const ssize_t count = ::write(handle->descriptor, bytes + total, nNumberOfBytesToWrite - total);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      *lpNumberOfBytesWritten = static_cast<DWORD>(total);
+      return failWith(count < 0 ? errno : ENOSPC);
+    }
+    total += static_cast<std::size_t>(count);
+  }
+  *lpNumberOfBytesWritten = static_cast<DWORD>(total);
+  return TRUE;
+}
+
+BOOL CreateDirectoryW(LPCWSTR lpPathName, void* /*lpSecurityAttributes*/) {
+  if (lpPathName == nullptr) return failWith(EINVAL);
+  constexpr mode_t kEveryoneMayEnter = 0777;  // less the process's umask
+  if (::mkdir(machineName(lpPathName).c_str(), kEveryoneMayEnter) != 0) {
+    return failWith(errno == ENOENT ? ENOTDIR : errno);
+  }
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) return failWith(EINVAL);
+  const std::string name = machineName(lpFileName);
+  if (::unlink(name.c_str()) != 0) return failNotFound(name, errno);
+  return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  if (lpExistingFileName == nullptr || lpNewFileName == nullptr ||
+      (dwFlags & ~static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING)) != 0) {
+    return failWith(EINVAL);
+  }
+  const std::string from = machineName(lpExistingFileName);
+  const std::string to = machineName(lpNewFileName);
+  struct stat source {};
+  if (::lstat(from.c_str(), &source) != 0) return failNotFound(from, errno);
+  int error = 0;
+  if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
+    // Windows replaces files only, never a folder.
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+      lastError = ERROR_ACCESS_DENIED;
+      return FALSE;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return TRUE;
+    error = errno;
+  } else {
+    // The name's existence decided in the rename itself.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return TRUE;
+    }
+    error = errno;
+    // A file system without that rename: a second link to a file fails as
+    // well when the name exists; then the first goes.
+    if (error == EINVAL && !S_ISDIR(source.st_mode)) {
+      if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return TRUE;
+      }
+      error = errno;
+    }
+  }
+  // The file to move was there: a missing name is a folder on the new way.
+  if (error == ENOENT && ::lstat(from.c_str(), &source) == 0) error = ENOTDIR;
+  if (error == ENOENT) return failNotFound(from, error);
+  return failWith(error);
 }
 
 BOOL GetFileInformationByHandle(HANDLE hFile, BY_HANDLE_FILE_INFORMATION* lpFileInformation) {

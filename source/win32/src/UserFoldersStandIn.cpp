@@ -28,11 +28,6 @@ Home& home() {
   return instance;
 }
 
-bool sameGuid(const GUID& a, const GUID& b) {
-  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-         std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
-}
-
 // Each known folder's place under the home folder, in Windows' own layout.
 struct KnownFolder {
   const GUID* id;
@@ -55,10 +50,6 @@ bool sameRegistryName(const WCHAR* name, std::wstring_view wanted) {
   }
   return at == wanted.size();
 }
-
-// What Windows says when it cannot allocate, or is given nowhere to answer.
-constexpr HRESULT kOutOfMemory = static_cast<HRESULT>(0x8007000EU);
-constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057U);
 
 }  // namespace
 
@@ -86,11 +77,11 @@ extern "C" {
 
 HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD /*dwFlags*/, HANDLE /*hToken*/,
                              PWSTR* ppszPath) {
-  if (ppszPath == nullptr) return kInvalidArgument;
+  if (ppszPath == nullptr) return E_INVALIDARG;
   *ppszPath = nullptr;
   const KnownFolder* known = nullptr;
   for (const KnownFolder& folder : kKnownFolders) {
-    if (sameGuid(*folder.id, rfid)) known = &folder;
+    if (*folder.id == rfid) known = &folder;
   }
   const std::string folder = kestav::win32::homeFolder();
   if (known == nullptr || folder.empty()) return E_FAIL;
@@ -102,7 +93,7 @@ HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD /*dwFlags*/, HANDLE /*
   const std::wstring wide = kestav::win32::wideName(name);
   // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): CoTaskMemFree frees it.
   auto* path = static_cast<PWSTR>(std::malloc((wide.size() + 1) * sizeof(WCHAR)));
-  if (path == nullptr) return kOutOfMemory;
+  if (path == nullptr) return E_OUTOFMEMORY;
   std::memcpy(path, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
   *ppszPath = path;
   return S_OK;

@@ -1,26 +1,18 @@
 // The user32, kernel32, shell32, advapi32 and C runtime calls that the
 // plug-in makes, declared with their Windows names, types and signatures, for
-// builds that are not for Windows.
+// builds that are not for Windows; with COM's (Com.h) and Direct3D 11's and
+// WIC's (Graphics.h), as <windows.h> brings in the rest of the SDK.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "win32/BaseTypes.h"
+#include "win32/Com.h"
 #include "win32/Export.h"
+#include "win32/Graphics.h"
 #include "win32/VirtualKeys.h"
 
-using BYTE = std::uint8_t;
-using DWORD = std::uint32_t;
-using BOOL = int;
-using HANDLE = void*;
-using ULONG_PTR = std::uintptr_t;
-using SHORT = std::int16_t;
-using WCHAR = wchar_t;
-using PWSTR = WCHAR*;
-using LONG = std::int32_t;
-using ULONGLONG = std::uint64_t;
-using HRESULT = std::int32_t;
-using HKEY = void*;
 // NOLINTBEGIN(bugprone-reserved-identifier): these are the runtime's own names.
 using __time64_t = std::int64_t;
 using errno_t = int;
@@ -56,12 +48,16 @@ KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
 #define FILE_CURRENT 1
 #define FILE_END 2
 #define GENERIC_READ 0x80000000U
+#define GENERIC_WRITE 0x40000000U
 #define FILE_LIST_DIRECTORY 0x1
 #define FILE_READ_ATTRIBUTES 0x80
 #define FILE_SHARE_READ 0x1
 #define FILE_SHARE_WRITE 0x2
 #define FILE_SHARE_DELETE 0x4
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
+#define MOVEFILE_REPLACE_EXISTING 0x1
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
 #define FILE_FLAG_OVERLAPPED 0x40000000
 #define FILE_NOTIFY_CHANGE_FILE_NAME 0x1
@@ -79,6 +75,7 @@ KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
 #define ERROR_PATH_NOT_FOUND 3
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_READY 21
 #define ERROR_SHARING_VIOLATION 32
@@ -88,11 +85,14 @@ KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
 #define ERROR_NETNAME_DELETED 64
 #define ERROR_BAD_DEV_TYPE 66
 #define ERROR_BAD_NET_NAME 67
+#define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_INVALID_NAME 123
 #define ERROR_NEGATIVE_SEEK 131
 #define ERROR_BAD_PATHNAME 161
+#define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_MORE_DATA 234
 #define ERROR_DIRECTORY 267
@@ -107,8 +107,6 @@ KESTAV_VIRTUAL_KEYS(WIN32_STANDIN_VIRTUAL_KEY)
 #define DRIVE_REMOTE 4
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x200
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x1000
-#define S_OK 0
-#define E_FAIL static_cast<HRESULT>(0x80004005U)
 // Windows' value: the LONG 0x80000001 sign-extended to a pointer's width.
 // NOLINTBEGIN(performance-no-int-to-ptr): Windows' own value.
 #define HKEY_CURRENT_USER \
@@ -170,12 +168,6 @@ struct WIN32_FIND_DATAW {
   WCHAR cAlternateFileName[14];
 };
 
-struct GUID {
-  std::uint32_t Data1;
-  std::uint16_t Data2;
-  std::uint16_t Data3;
-  std::uint8_t Data4[8];
-};
 using KNOWNFOLDERID = GUID;
 using REFKNOWNFOLDERID = const GUID&;
 
@@ -228,18 +220,48 @@ WIN32_STANDIN_API DWORD GetLastError();
 // name (setFileAttributesFor) come on top, in place of NORMAL, which Windows
 // gives only alone. INVALID_FILE_ATTRIBUTES and the error when there is none.
 WIN32_STANDIN_API DWORD GetFileAttributesW(const WCHAR* lpFileName);
-// Opens a folder (FILE_FLAG_BACKUP_SEMANTICS, as Windows wants it), or a
-// file for reading (GENERIC_READ). Never waits: a FIFO, socket or device is
-// refused with ERROR_ACCESS_DENIED. A reader that does not share writing is
-// refused with ERROR_SHARING_VIOLATION while anyone holds the file open for
-// writing, as Windows refuses it; one that shares writing never is.
+// Opens a folder (FILE_FLAG_BACKUP_SEMANTICS, as Windows wants it), a file
+// for reading (GENERIC_READ, OPEN_EXISTING), or makes one for writing
+// (GENERIC_WRITE): CREATE_NEW refuses a name that exists with
+// ERROR_FILE_EXISTS, CREATE_ALWAYS empties a file that exists and says so
+// with ERROR_ALREADY_EXISTS as its last error (0 when it made the file), as
+// Windows does. Never waits: a FIFO, socket or device is refused with
+// ERROR_ACCESS_DENIED, and so is a folder's name for writing. A missing
+// folder on the way is ERROR_PATH_NOT_FOUND. A reader that does not share
+// writing is refused with ERROR_SHARING_VIOLATION while anyone holds the file
+// open for writing, as Windows refuses it; one that shares writing never is.
+// A writer's own sharing is not enforced.
 WIN32_STANDIN_API HANDLE CreateFileW(const WCHAR* lpFileName, DWORD dwDesiredAccess,
                                      DWORD dwShareMode, void* lpSecurityAttributes,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                      HANDLE hTemplateFile);
 // Reads from a file opened for reading; only the plain form, not overlapped.
+// ERROR_ACCESS_DENIED for a file opened only for writing.
 WIN32_STANDIN_API BOOL ReadFile(HANDLE hFile, void* lpBuffer, DWORD nNumberOfBytesToRead,
                                 DWORD* lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
+// Writes all of the bytes to a file opened for writing, at its position;
+// only the plain form, not overlapped. ERROR_ACCESS_DENIED for a file opened
+// only for reading, ERROR_DISK_FULL when the disk (or the user's quota) is.
+WIN32_STANDIN_API BOOL WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite,
+                                 DWORD* lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped);
+// Makes a folder (the security attributes are not looked at):
+// ERROR_ALREADY_EXISTS when the name exists, file or folder;
+// ERROR_PATH_NOT_FOUND when the folder it goes in does not.
+WIN32_STANDIN_API BOOL CreateDirectoryW(LPCWSTR lpPathName, void* lpSecurityAttributes);
+// Deletes a file: ERROR_FILE_NOT_FOUND when there is none,
+// ERROR_PATH_NOT_FOUND when its folder is missing, ERROR_ACCESS_DENIED for a
+// folder.
+WIN32_STANDIN_API BOOL DeleteFileW(LPCWSTR lpFileName);
+// Renames a file or folder on the same volume (ERROR_NOT_SAME_DEVICE
+// across volumes). Without MOVEFILE_REPLACE_EXISTING a name that exists is
+// refused with ERROR_ALREADY_EXISTS, decided in the one step that renames,
+// so that no other writer's file is replaced in between; with it, a file
+// that exists is replaced in one step, and a folder is refused with
+// ERROR_ACCESS_DENIED, as Windows refuses it. ERROR_FILE_NOT_FOUND when the
+// file to move is missing, ERROR_PATH_NOT_FOUND when a folder on either way
+// is. Any other flag is refused with ERROR_INVALID_PARAMETER.
+WIN32_STANDIN_API BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                                   DWORD dwFlags);
 // The attributes (as GetFileAttributesW), times, size, volume and index of an
 // open file or folder; a folder's size is 0, as Windows gives it.
 WIN32_STANDIN_API BOOL GetFileInformationByHandle(HANDLE hFile,
