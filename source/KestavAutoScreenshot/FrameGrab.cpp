@@ -80,18 +80,18 @@ std::string FrameGrab::copyBoundTarget() {
   // atlas: the device is the game's.
   auto* const fonts = static_cast<ID3D11ShaderResourceView*>(ImGui::GetIO().Fonts->TexID);
   if (fonts == nullptr) {
-    return "The game's frame could not be copied: the platform's ImGui has no font texture, "
+    return "the game's frame could not be copied: the platform's ImGui has no font texture, "
            "which the game's Direct3D 11 device is found by";
   }
   ComReference<ID3D11Device> device;
   fonts->GetDevice(device.receive());
-  if (!device) return "The game's frame could not be copied: its Direct3D 11 device was not found";
+  if (!device) return "the game's frame could not be copied: its Direct3D 11 device was not found";
   ComReference<ID3D11DeviceContext> context;
   device->GetImmediateContext(context.receive());
   ComReference<ID3D11RenderTargetView> target;
   context->OMGetRenderTargets(1, target.receive(), nullptr);
   if (!target) {
-    return "The game's frame could not be copied: no render target was bound while the platform "
+    return "the game's frame could not be copied: no render target was bound while the platform "
            "drew";
   }
   ComReference<ID3D11Resource> resource;
@@ -100,14 +100,14 @@ std::string FrameGrab::copyBoundTarget() {
   if (const HRESULT result = resource->QueryInterface(kTexture2DInterface, frame.receiveUntyped());
       FAILED(result)) {
     return failed(
-        "The game's frame could not be copied: its render target is no 2D texture (QueryInterface)",
+        "the game's frame could not be copied: its render target is no 2D texture (QueryInterface)",
         result);
   }
   D3D11_TEXTURE2D_DESC description{};
   frame->GetDesc(&description);
   bool blueFirst = false;
   if (!readable(description.Format, blueFirst)) {
-    return "The game's frame could not be copied: it is in DXGI format " +
+    return "the game's frame could not be copied: it is in DXGI format " +
            std::to_string(static_cast<int>(description.Format)) +
            ", which this plug-in does not save (it saves 8-bit RGBA and BGRA frames)";
   }
@@ -129,7 +129,7 @@ std::string FrameGrab::copyBoundTarget() {
     if (const HRESULT result = device->CreateTexture2D(&single, nullptr, resolved.receive());
         FAILED(result)) {
       return failed(
-          "The game's frame could not be copied: a texture to resolve it into (CreateTexture2D)",
+          "the game's frame could not be copied: a texture to resolve it into (CreateTexture2D)",
           result);
     }
     context->ResolveSubresource(resolved.get(), 0, frame.get(), 0, description.Format);
@@ -142,7 +142,7 @@ std::string FrameGrab::copyBoundTarget() {
   if (const HRESULT result = device->CreateTexture2D(&copy, nullptr, staging.receive());
       FAILED(result)) {
     return failed(
-        "The game's frame could not be copied: a texture the processor can read (CreateTexture2D)",
+        "the game's frame could not be copied: a texture the processor can read (CreateTexture2D)",
         result);
   }
   context->CopyResource(staging.get(), source);
@@ -162,7 +162,7 @@ bool FrameGrab::readCopy() {
   FrameTaken taken{std::move(*copying_), std::nullopt, {}};
   copying_.reset();
   if (FAILED(result)) {
-    taken.failure = failed("The game's frame could not be read back (Map)", result);
+    taken.failure = failed("the game's frame could not be read back (Map)", result);
   } else {
     CopiedFrame frame = std::move(shape_);
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;

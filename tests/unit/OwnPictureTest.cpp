@@ -130,6 +130,8 @@ TEST_F(OwnPictureTest, APictureIsNeverWrittenOverAFileThatIsThere) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / (stem + ".png")) << "someone else's";
   for (int capture = 0; capture < 2; ++capture) {
+    // Both in the same second.
+    setClock(kKeysMillis);
     testKeys();
     wait(0);
     ASSERT_TRUE(window.drawFrames(2).ok());
@@ -178,6 +180,7 @@ TEST_F(OwnPictureTest, AFailureAtAnyStepIsAnAnswerAndLeavesNothingBehind) {
   for (const Case& failing : kCases) {
     SCOPED_TRACE(failing.call);
     consoleLines.clear();
+    setClock(kKeysMillis);
     std::filesystem::remove_all(data);
     if (std::string(failing.call).empty()) {
       // A data folder that is a file: no folder can be made in it.
@@ -193,7 +196,7 @@ TEST_F(OwnPictureTest, AFailureAtAnyStepIsAnAnswerAndLeavesNothingBehind) {
     EXPECT_EQ(answers()[0].rfind("No picture taken: ", 0), 0U) << answers()[0];
     EXPECT_NE(answers()[0].find(failing.said), std::string::npos) << answers()[0];
     if (!std::string(failing.call).empty()) {
-      EXPECT_NE(answers()[0].find("(0x80004005)"), std::string::npos) << answers()[0];
+      EXPECT_NE(answers()[0].find("0x80004005"), std::string::npos) << answers()[0];
       EXPECT_TRUE(pictures().empty()) << testing::PrintToString(pictures());
     }
     EXPECT_EQ(window.foreignScreenReferences(), 0) << window.screenStatus();
@@ -257,7 +260,7 @@ TEST_F(OwnPictureTest, ThePageSetsItAndSaysWhereThePicturesGo) {
 // renderer draws it, on a stand-in screen of the test's format, the
 // callbacks run after ImGui::Render, the background list's first.
 class FrameGrabTest : public ::testing::Test {
- protected:
+ public:
   FrameGrabTest() : context(ImGui::CreateContext()) {
     win32::resetGraphicsStandIn();
     ImGuiIO& io = ImGui::GetIO();
