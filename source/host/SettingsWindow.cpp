@@ -334,9 +334,9 @@ Result SettingsWindow::savePicture(const std::filesystem::path& path) {
         driver_->withContext([this] { screen_->close(); });
         screenUp_ = false;
         driver_->frame([this] { drawPage(); });
-        ImDrawData& drawn = *driver_->drawData();
-        const CallbacksLeftOut leftOut(drawn);
-        saved = savePagePicture(drawn, static_cast<int>(PageDriver::kWidth),
+        ImDrawData& page = *driver_->drawData();
+        const CallbacksLeftOut leftOut(page);
+        saved = savePagePicture(page, static_cast<int>(PageDriver::kWidth),
                                 static_cast<int>(PageDriver::kHeight), path);
       });
       !drawn.ok()) {

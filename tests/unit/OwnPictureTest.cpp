@@ -95,7 +95,7 @@ TEST_F(OwnPictureTest, TheFrameTheKeysWentOutOnIsSavedPixelForPixelAndNamed) {
   // A picture of a size and content of the test's own, as the game's frame.
   const int width = 37;
   const int height = 23;
-  std::vector<unsigned char> frame(static_cast<std::size_t>(width * height * 4));
+  std::vector<unsigned char> frame(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t at = 0; at < frame.size(); ++at) {
     frame[at] = at % 4 == 3 ? 255 : static_cast<unsigned char>((at * 7 + at / 4) % 256);
   }
@@ -282,7 +282,7 @@ class FrameGrabTest : public ::testing::Test {
   }
 
   void makeScreen(DXGI_FORMAT format, UINT samples) {
-    pixels.resize(static_cast<std::size_t>(kWidth * kHeight * 4));
+    pixels.resize(std::size_t{kWidth} * kHeight * 4);
     for (std::size_t at = 0; at < pixels.size(); ++at) {
       pixels[at] = static_cast<unsigned char>(at * 13 + at / 7);
     }
