@@ -139,7 +139,8 @@ void ownPictureWritten(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / "kestav-bench-pictures";
   std::filesystem::create_directories(folder);
-  kestav::CopiedFrame frame{1920, 1080, false, std::vector<unsigned char>(std::size_t{1920} * 1080 * 4)};
+  kestav::CopiedFrame frame{1920, 1080, false,
+                            std::vector<unsigned char>(std::size_t{1920} * 1080 * 4)};
   // A frame like a game's: smooth areas and detail, not noise or one colour.
   for (std::size_t at = 0; at < frame.pixels.size(); ++at) {
     const std::size_t pixel = at / 4;

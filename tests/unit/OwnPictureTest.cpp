@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "Console.h"
-#include "OwnPicture.h"
 #include "GameScreen.h"
 #include "KestavAutoScreenshot.h"
 #include "ModuleSupport.h"
+#include "OwnPicture.h"
 #include "PageSupport.h"
 #include "SettingsWindow.h"
 #include "TestSupport.h"
@@ -323,9 +323,9 @@ TEST_F(FrameGrabTest, EachFrameFormatAGameUsesIsReadAsItIs) {
     bool blueFirst;
   };
   const Case kCases[] = {
-      {DXGI_FORMAT_R8G8B8A8_UNORM, 1, false},      {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 1, false},
-      {DXGI_FORMAT_B8G8R8A8_UNORM, 1, true},       {DXGI_FORMAT_B8G8R8A8_UNORM_SRGB, 1, true},
-      {DXGI_FORMAT_B8G8R8X8_UNORM, 1, true},       {DXGI_FORMAT_R8G8B8A8_UNORM, 4, false},
+      {DXGI_FORMAT_R8G8B8A8_UNORM, 1, false}, {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 1, false},
+      {DXGI_FORMAT_B8G8R8A8_UNORM, 1, true},  {DXGI_FORMAT_B8G8R8A8_UNORM_SRGB, 1, true},
+      {DXGI_FORMAT_B8G8R8X8_UNORM, 1, true},  {DXGI_FORMAT_R8G8B8A8_UNORM, 4, false},
   };
   for (const Case& format : kCases) {
     SCOPED_TRACE(static_cast<int>(format.format) * 10 + static_cast<int>(format.samples));
