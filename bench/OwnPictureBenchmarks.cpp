@@ -104,8 +104,10 @@ class StandInFrame {
   kestav::win32::StandInScreen screen_{};
 };
 
-// The render thread, for a 1920x1080 frame: range 0 times the frame whose
-// callback copies it, range 1 the next frame, which reads the copy.
+// The render thread, for a 1920x1080 frame: range 0 times the callback of
+// the frame that copies it (the draw data's callbacks, run as the backend
+// runs them), range 1 the overlay's Render on the next frame, which reads
+// the copy. ImGui's own frame is outside the timing.
 void ownPictureRenderThread(benchmark::State& state) {
   StandInFrame frame(1920, 1080);
   kestav::FrameGrab grab;
@@ -113,21 +115,16 @@ void ownPictureRenderThread(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     grab.want(kestav::OwnPictureRequest{++number, L"", L""});
-    if (state.range(0) == 1) {
-      frame.begin();
-      grab.onRender();
-      frame.end();
-    }
-    state.ResumeTiming();
     frame.begin();
     grab.onRender();
+    if (state.range(0) == 0) state.ResumeTiming();
     frame.end();
-    state.PauseTiming();
-    if (state.range(0) == 0) {
-      frame.begin();
-      grab.onRender();
-      frame.end();
-    }
+    if (state.range(0) == 0) state.PauseTiming();
+    frame.begin();
+    if (state.range(0) == 1) state.ResumeTiming();
+    grab.onRender();
+    if (state.range(0) == 1) state.PauseTiming();
+    frame.end();
     benchmark::DoNotOptimize(grab.takeFinished());
     state.ResumeTiming();
   }
