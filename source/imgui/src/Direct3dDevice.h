@@ -19,4 +19,20 @@ namespace kestav {
 HRESULT makeDevice(ComPointer<ID3D11Device>& device, ComPointer<ID3D11DeviceContext>& context,
                    std::string& failure);
 
+// A texture of `width` by `height` pixels of R8G8B8A8 (the format our
+// frames are drawn and read in), one sample, one level, for `usage` and
+// `binding`.
+inline D3D11_TEXTURE2D_DESC rgbaTexture(int width, int height, D3D11_USAGE usage, UINT binding) {
+  D3D11_TEXTURE2D_DESC description{};
+  description.Width = static_cast<UINT>(width);
+  description.Height = static_cast<UINT>(height);
+  description.MipLevels = 1;
+  description.ArraySize = 1;
+  description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+  description.SampleDesc.Count = 1;
+  description.Usage = usage;
+  description.BindFlags = binding;
+  return description;
+}
+
 }  // namespace kestav

@@ -358,16 +358,9 @@ std::string GameWindow::Parts::attachBuffers() {
 std::string GameWindow::Parts::makePicture(int width, int height,
                                            const std::vector<unsigned char>& rgba,
                                            ComPointer<ID3D11Texture2D>& picture) {
-  D3D11_TEXTURE2D_DESC description{};
-  description.Width = static_cast<UINT>(width);
-  description.Height = static_cast<UINT>(height);
-  description.MipLevels = 1;
-  description.ArraySize = 1;
   // The back buffer's format, so that the frame is copied, not converted.
-  description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-  description.SampleDesc.Count = 1;
-  description.Usage = D3D11_USAGE_IMMUTABLE;
-  description.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+  const D3D11_TEXTURE2D_DESC description =
+      rgbaTexture(width, height, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE);
   D3D11_SUBRESOURCE_DATA pixels{};
   pixels.pSysMem = rgba.data();
   pixels.SysMemPitch = static_cast<UINT>(width) * 4;

@@ -110,15 +110,8 @@ OffscreenFrame drawOffscreen(ImDrawData& drawData, int width, int height, ImVec4
 
   // The picture: a render target of the frame's size, four bytes a pixel,
   // and a copy of it that the processor can read.
-  D3D11_TEXTURE2D_DESC description{};
-  description.Width = static_cast<UINT>(width);
-  description.Height = static_cast<UINT>(height);
-  description.MipLevels = 1;
-  description.ArraySize = 1;
-  description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-  description.SampleDesc.Count = 1;
-  description.Usage = D3D11_USAGE_DEFAULT;
-  description.BindFlags = D3D11_BIND_RENDER_TARGET;
+  D3D11_TEXTURE2D_DESC description =
+      rgbaTexture(width, height, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET);
   ComPointer<ID3D11Texture2D> target;
   if (const HRESULT result = device->CreateTexture2D(&description, nullptr, target.out());
       FAILED(result)) {
