@@ -8,7 +8,7 @@
 # Every value is checked against what the places it ends up in need (a C++
 # identifier or string literal, the DLL's version resource, a label as
 # ImGui shows it, the CMake list the page's words are gathered in, the
-# README's check, the key codes keybd_event takes): a value that would break
+# documents' check, the key codes keybd_event takes): a value that would break
 # a later step, or silently change what it makes, stops here, naming its
 # path in the table (buttons[2].keys[3]) and what is wrong, before any
 # header is written.
@@ -163,7 +163,7 @@ endfunction()
 # Stops, naming FIELD, when TEXT cannot stand where it goes: when it is
 # empty; with ASCII, a character beyond ASCII (the
 # version resource is read in the build's code page); with PLAIN, " or \,
-# which the version resource and the README's check read as written, not as
+# which the version resource and the documents' check read as written, not as
 # a C++ literal escapes them; with LABEL, these and ; [ ] \, which break the
 # CMake list that gathers the page's words, and ##, after which ImGui shows
 # nothing of a label. Control characters never reach here: kestav_check_shape
@@ -179,7 +179,7 @@ function(kestav_check_text field text)
   endif()
   if((check_PLAIN OR check_LABEL) AND text MATCHES "[\"\\\\]")
     kestav_refuse("${field}" "\"${text}\" holds \" or \\, which the DLL's version resource and "
-                  "the README's check would read otherwise than C++ does")
+                  "the documents' check would read otherwise than C++ does")
   endif()
   if(check_LABEL AND text MATCHES "[][;\\\\]")
     kestav_refuse("${field}" "\"${text}\" holds ; [ ] or \\, which break the list that gathers "

@@ -1,10 +1,11 @@
-# The README says what the plug-in does in the words and numbers of its one
-# table of facts: what the capture modes capture, as the build makes the
+# The documents say what the plug-in does in the words and numbers of its
+# one table of facts (README is the page that tells the settings,
+# docs/settings.md): what the capture modes capture, as the build makes the
 # words from the table (a mode added to the table and not to the README
 # fails here), and each setting's default in the README's table of
 # settings, as the table of facts has it (a default changed in one place
 # only fails here).
-#   -DREADME=README.md -DFACTS=rule/CaptureFacts.h
+#   -DREADME=docs/settings.md -DFACTS=rule/CaptureFacts.h
 #   [-DTABLE=KestavAutoScreenshot.json] the table of facts (default: the one
 #    in the folder above FACTS, where the module's sources keep it)
 cmake_minimum_required(VERSION 3.25)
