@@ -35,8 +35,8 @@ namespace kestav {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"KestavGameWindow";
-constexpr wchar_t kTitle[] = L"KestavAutoScreenshot: the game's frame";
+constexpr wchar_t kClassName[] = L"KestavHostGameWindow";
+constexpr wchar_t kTitle[] = L"kestav-host: the game";
 // A frame that the user cannot resize: the client area is the frame's size,
 // which only setFrame changes (the buffers and ImGui's display size follow
 // it, and must agree).
