@@ -230,9 +230,17 @@ foreach(kind IN ITEMS EXE SHARED MODULE)
   # No time stamp, and no side-by-side manifest file. With /DEBUG, the
   # module names its PDB without a folder, and the PDB names what it was
   # linked from relative to a fixed folder, not to this machine's.
-  string(APPEND CMAKE_${kind}_LINKER_FLAGS " \"/LIBPATH:${MSVC_KIT_LIBRARY_DIR}\" /Brepro /MANIFEST:NO"
-                                           " /PDBALTPATH:%_PDB% /PDBSOURCEPATH:C:\\build")
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS " /Brepro /MANIFEST:NO /PDBALTPATH:%_PDB%"
+                                           " /PDBSOURCEPATH:C:\\\\build")
 endforeach()
+# lld-link through link.sh, which finds the import libraries through LIB
+# and keeps this machine's folders out of the command line that the PDB
+# records (link.sh says how). A project that sets a linker launcher of its
+# own runs it instead and links with /LIBPATH:${MSVC_KIT_LIBRARY_DIR}.
+foreach(language IN ITEMS C CXX)
+  set(CMAKE_${language}_LINKER_LAUNCHER bash ${MSVC_KIT_DIR}/link.sh ${MSVC_KIT_LIBRARY_DIR})
+endforeach()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_C_LINKER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER)
 
 # FOLDER: the libraries above go last on the link of every program and DLL
 # made in FOLDER and below, after the target's own, as Microsoft's linker

@@ -20,7 +20,7 @@ _Thrd_result __stdcall _Cnd_timedwait_for_unchecked(_Cnd_t condition, _Mtx_t mut
   timespec now{};
   timespec_get(&now, TIME_UTC);
   msvc_kit_xtime until{now.tv_sec + milliseconds / 1000U,
-                     now.tv_nsec + static_cast<long>(milliseconds % 1000U) * 1000000L};
+                       now.tv_nsec + static_cast<long>(milliseconds % 1000U) * 1000000L};
   if (until.nsec >= kNanosecondsPerSecond) {
     until.sec += 1;
     until.nsec -= kNanosecondsPerSecond;

@@ -74,7 +74,7 @@ typedef struct _FILE_DISPOSITION_INFO_EX {
 // Wine 8 declares CopyFile2 but does not export it: the same copy through
 // CopyFileExW, which every Windows has.
 inline HRESULT WINAPI msvc_kit_CopyFile2(PCWSTR _Source, PCWSTR _Target,
-                                      COPYFILE2_EXTENDED_PARAMETERS* _Params) {
+                                         COPYFILE2_EXTENDED_PARAMETERS* _Params) {
   if (CopyFileExW(_Source, _Target, nullptr, nullptr, nullptr,
                   _Params ? _Params->dwCopyFlags : 0)) {
     return S_OK;
