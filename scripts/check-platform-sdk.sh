@@ -147,7 +147,7 @@ build="$scratch/build"
 log="$work/build.log"
 stl=()
 [[ -n "${KESTAV_MSVC_STL_SOURCE:-}" ]] && stl=(-DFETCHCONTENT_SOURCE_DIR_MSVC_STL="$KESTAV_MSVC_STL_SOURCE")
-if ! cmake -S "$repo" -B "$build" --toolchain "$repo/cmake/clang-cl-kit/clang-cl-x86_64.cmake" \
+if ! cmake -S "$repo" -B "$build" --toolchain "$repo/clang-cl-kit/clang-cl-x86_64.cmake" \
   -DLLVM_TOOLS_SUFFIX="$suffix" -DCMAKE_BUILD_TYPE=Release -DKESTAV_PLATFORM_SDK_DIR="$scratch/sdk" \
   "${stl[@]}" >"$log" 2>&1; then
   cat -- "$log" >&2

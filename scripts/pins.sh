@@ -1,5 +1,5 @@
 # The pins, for the scripts that source this file: the clang-cl kit's, from
-# cmake/clang-cl-kit/pins.txt, and the project's own, from cmake/pins.txt.
+# clang-cl-kit/pins.txt, and the project's own, from cmake/pins.txt.
 #   pin NAME   prints the value of NAME there; fails when it is not pinned
 #   use_pinned_archive PIN VARIABLE FOLDER
 #              Microsoft's STL (PIN MSVC_STL) and Dear ImGui (PIN IMGUI) are
@@ -11,9 +11,9 @@
 #              unless VARIABLE names one already
 pin() {
   local value folder
-  folder="$(dirname -- "${BASH_SOURCE[0]}")/../cmake"
-  value="$(sed -n "s/^$1=//p" "$folder/clang-cl-kit/pins.txt" "$folder/pins.txt")"
-  [[ -n "$value" ]] || { echo "neither cmake/clang-cl-kit/pins.txt nor cmake/pins.txt pins $1" >&2; return 1; }
+  folder="$(dirname -- "${BASH_SOURCE[0]}")/.."
+  value="$(sed -n "s/^$1=//p" "$folder/clang-cl-kit/pins.txt" "$folder/cmake/pins.txt")"
+  [[ -n "$value" ]] || { echo "neither clang-cl-kit/pins.txt nor cmake/pins.txt pins $1" >&2; return 1; }
   printf '%s\n' "$value"
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # wine-run.sh beside another program of the same Wine prefix that runs on,
-# as the hot-key listener runs beside the host: when its first process
+# as a helper program runs beside the one under test: when its first process
 # fails (as it does when the prefix's server was winding down), it tries
 # again within seconds; it does not wait for the other program to end.
 #   check-wine-run-beside.sh WINE_RUN WORK

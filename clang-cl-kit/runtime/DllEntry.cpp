@@ -16,20 +16,20 @@
 extern "C" {
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
-BOOL WINAPI kestavDefaultDllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
-#pragma comment(linker, "/alternatename:DllMain=kestavDefaultDllMain")
+BOOL WINAPI msvc_kit_default_DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#pragma comment(linker, "/alternatename:DllMain=msvc_kit_default_DllMain")
 
 namespace {
 // Whether the module attached and has not yet detached.
 bool attached = false;
 
 bool startModule() {
-  return kestavUseModuleExitTable() == 0 && _initterm_e(__xi_a, __xi_z) == 0 &&
+  return msvc_kit_use_module_exit_table() == 0 && _initterm_e(__xi_a, __xi_z) == 0 &&
          (_initterm(__xc_a, __xc_z), true);
 }
 
 void stopModule() {
-  kestavRunModuleExitTable();
+  msvc_kit_run_module_exit_table();
   __std_type_info_destroy_list(&__type_info_root_node);
 }
 }  // namespace

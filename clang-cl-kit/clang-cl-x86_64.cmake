@@ -2,7 +2,8 @@
 # (Microsoft's STL, the Visual C++ 2015-2022 runtime DLLs), cross-built on
 # Linux with clang-cl and lld-link, and run under Wine.
 #
-# This folder is the whole kit; copy it as it is. Use:
+# This folder is the whole kit; copy it as it is. README.md beside this file
+# says what it gives, what does not link and how to run its tests. Use:
 #   cmake -S SRC -B BUILD --toolchain /path/to/clang-cl-kit/clang-cl-x86_64.cmake
 #         [-DFETCHCONTENT_SOURCE_DIR_MSVC_STL=/path/to/STL]
 #   cmake --build BUILD && ctest --test-dir BUILD
@@ -46,8 +47,10 @@
 #   - Microsoft's STL headers, and the vcruntime headers and the few UCRT
 #     declarations it expects that Wine's headers lack (include/);
 #   - import libraries made from Wine's DLLs: vcruntime.lib, ucrt.lib,
-#     msvcprt.lib, kernel32.lib and those named above, found by name
-#     (target_link_libraries(app PRIVATE user32));
+#     msvcprt.lib (with msvcp140_atomic_wait's, _1's and _2's),
+#     kernel32.lib and those named above, found by name
+#     (target_link_libraries(app PRIVATE user32)) through link.sh, the
+#     linker launcher, which keeps this machine's folders out of the PDBs;
 #   - the start-up code and the rest of the static part of Microsoft's runtime
 #     (runtime/: DLL and program entries, operator new, the stack cookie and
 #     probe, thread-safe statics, TLS), built at configure time and linked

@@ -31,10 +31,18 @@ endfunction()
 include(${MSVC_KIT_DIR}/CompilerPin.cmake)
 msvc_kit_pin(LLVM_VERSION llvm_version)
 msvc_kit_pin(MSVC_STL_COMMIT stl_commit)
-msvc_kit_takes_compiler("${CMAKE_CXX_COMPILER_VERSION}" ${llvm_version} compiler_pinned)
+# A C-only project has no C++ compiler: ask the C one (the same clang-cl).
+if(CMAKE_CXX_COMPILER_LOADED)
+  set(compiler_language CXX)
+else()
+  set(compiler_language C)
+endif()
+set(compiler ${CMAKE_${compiler_language}_COMPILER})
+set(compiler_version ${CMAKE_${compiler_language}_COMPILER_VERSION})
+msvc_kit_takes_compiler("${compiler_version}" ${llvm_version} compiler_pinned)
 if(NOT compiler_pinned)
   message(FATAL_ERROR
-    "${CMAKE_CXX_COMPILER} is version ${CMAKE_CXX_COMPILER_VERSION}; the clang-cl kit pins LLVM "
+    "${compiler} is version ${compiler_version}; the clang-cl kit pins LLVM "
     "${llvm_version} (${pins}): install clang-${llvm_version}, lld-${llvm_version} and "
     "llvm-${llvm_version}, and set LLVM_TOOLS_SUFFIX=-${llvm_version} where other versions are "
     "installed too")
@@ -87,8 +95,14 @@ string(APPEND compile_flags " -D_DISABLE_CONSTEXPR_MUTEX_CONSTRUCTOR")
 # No time stamps, and the source folder and the STL's mapped to fixed names,
 # so that two builds of one commit are byte-identical and carry no path of
 # the machine that built them.
+# The same in the symbols: no command line and no working folder recorded,
+# the build folder, the kit's and Wine's headers under fixed names too.
 string(APPEND compile_flags " /Zl /Brepro \"/clang:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.\""
-                            " \"/clang:-ffile-prefix-map=${MSVC_KIT_STL_DIR}=msvc-stl\"")
+                            " \"/clang:-ffile-prefix-map=${CMAKE_BINARY_DIR}=.\""
+                            " \"/clang:-ffile-prefix-map=${MSVC_KIT_STL_DIR}=msvc-stl\""
+                            " \"/clang:-ffile-prefix-map=${MSVC_KIT_DIR}=msvc-kit\""
+                            " \"/clang:-ffile-prefix-map=${WINE_INCLUDE_DIR}=wine\""
+                            " /clang:-gno-codeview-command-line /clang:-fdebug-compilation-dir=.")
 foreach(language IN ITEMS C CXX)
   set(CMAKE_${language}_FLAGS "${compile_flags} ${CMAKE_${language}_FLAGS}")
 endforeach()
@@ -123,18 +137,37 @@ function(msvc_kit_import_library library dll)
       string(APPEND definition "  ${name}\n")
     endif()
   endforeach()
-  file(WRITE ${MSVC_KIT_LIBRARY_DIR}/${library}.def "${definition}")
-  execute_process(COMMAND ${MSVC_KIT_DLLTOOL} -m i386:x86-64 -d ${MSVC_KIT_LIBRARY_DIR}/${library}.def
-                          -D ${dll} -l ${MSVC_KIT_LIBRARY_DIR}/${library}.lib
+  # Made again only when it would change (the exports or the tool), so
+  # that a configure with nothing changed links nothing again.
+  string(PREPEND definition "; ${MSVC_KIT_DLLTOOL} from ${path}\n")
+  set(def ${MSVC_KIT_LIBRARY_DIR}/${library}.def)
+  set(lib ${MSVC_KIT_LIBRARY_DIR}/${library}.lib)
+  if(EXISTS ${def} AND EXISTS ${lib})
+    file(READ ${def} previous)
+    if(previous STREQUAL definition)
+      return()
+    endif()
+  endif()
+  file(REMOVE ${def})
+  file(WRITE ${def}.new "${definition}")
+  execute_process(COMMAND ${MSVC_KIT_DLLTOOL} -m i386:x86-64 -d ${def}.new -D ${dll} -l ${lib}.new
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${MSVC_KIT_DLLTOOL} could not make ${library}.lib from ${dll}")
   endif()
+  file(COPY_FILE ${lib}.new ${lib} ONLY_IF_DIFFERENT)
+  file(RENAME ${def}.new ${def})
+  file(REMOVE ${lib}.new)
 endfunction()
 
 msvc_kit_import_library(vcruntime vcruntime140.dll)
 msvc_kit_import_library(ucrt ucrtbase.dll)
 msvc_kit_import_library(msvcprt msvcp140.dll)
+# What Microsoft's msvcprt.lib imports from the redistributable's later DLLs:
+# atomic waits, latches and semaphores; memory resources; special maths.
+msvc_kit_import_library(msvcprt_atomic_wait msvcp140_atomic_wait.dll)
+msvc_kit_import_library(msvcprt_1 msvcp140_1.dll)
+msvc_kit_import_library(msvcprt_2 msvcp140_2.dll)
 # Windows' kernel32 has no __chkstk; the runtime's static part brings it.
 msvc_kit_import_library(kernel32 kernel32.dll __chkstk)
 set(MSVC_KIT_IMPORT_LIBRARIES user32 version advapi32 shell32 ole32 gdi32 CACHE STRING
@@ -185,15 +218,29 @@ set(MSVC_KIT_LINK_LIBRARIES
   ${MSVC_KIT_LIBRARY_DIR}/vcruntime.lib
   ${MSVC_KIT_LIBRARY_DIR}/ucrt.lib
   ${MSVC_KIT_LIBRARY_DIR}/msvcprt.lib
+  ${MSVC_KIT_LIBRARY_DIR}/msvcprt_atomic_wait.lib
+  ${MSVC_KIT_LIBRARY_DIR}/msvcprt_1.lib
+  ${MSVC_KIT_LIBRARY_DIR}/msvcprt_2.lib
   ${MSVC_KIT_LIBRARY_DIR}/kernel32.lib)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MSVC_KIT_LINK_LIBRARIES)
 foreach(language IN ITEMS C CXX)
   set(CMAKE_${language}_STANDARD_LIBRARIES "")
 endforeach()
 foreach(kind IN ITEMS EXE SHARED MODULE)
-  # No time stamp, and no side-by-side manifest file.
-  string(APPEND CMAKE_${kind}_LINKER_FLAGS " \"/LIBPATH:${MSVC_KIT_LIBRARY_DIR}\" /Brepro /MANIFEST:NO")
+  # No time stamp, and no side-by-side manifest file. With /DEBUG, the
+  # module names its PDB without a folder, and the PDB names what it was
+  # linked from relative to a fixed folder, not to this machine's.
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS " /Brepro /MANIFEST:NO /PDBALTPATH:%_PDB%"
+                                           " /PDBSOURCEPATH:C:\\\\build")
 endforeach()
+# lld-link through link.sh, which finds the import libraries through LIB
+# and keeps this machine's folders out of the command line that the PDB
+# records (link.sh says how). A project that sets a linker launcher of its
+# own runs it instead and links with /LIBPATH:${MSVC_KIT_LIBRARY_DIR}.
+foreach(language IN ITEMS C CXX)
+  set(CMAKE_${language}_LINKER_LAUNCHER bash ${MSVC_KIT_DIR}/link.sh ${MSVC_KIT_LIBRARY_DIR})
+endforeach()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_C_LINKER_LAUNCHER CMAKE_CXX_LINKER_LAUNCHER)
 
 # FOLDER: the libraries above go last on the link of every program and DLL
 # made in FOLDER and below, after the target's own, as Microsoft's linker

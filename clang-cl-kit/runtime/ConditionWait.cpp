@@ -7,20 +7,20 @@
 
 extern "C" {
 // The absolute time of msvcp140's older interface.
-struct kestav_xtime {
+struct msvc_kit_xtime {
   __time64_t sec;
   long nsec;
 };
 __declspec(dllimport) int __cdecl _Cnd_timedwait(_Cnd_t condition, _Mtx_t mutex,
-                                                 kestav_xtime const* until) noexcept;
+                                                 msvc_kit_xtime const* until) noexcept;
 
 _Thrd_result __stdcall _Cnd_timedwait_for_unchecked(_Cnd_t condition, _Mtx_t mutex,
                                                     unsigned int milliseconds) noexcept {
   constexpr long kNanosecondsPerSecond = 1000000000L;
   timespec now{};
   timespec_get(&now, TIME_UTC);
-  kestav_xtime until{now.tv_sec + milliseconds / 1000U,
-                     now.tv_nsec + static_cast<long>(milliseconds % 1000U) * 1000000L};
+  msvc_kit_xtime until{now.tv_sec + milliseconds / 1000U,
+                       now.tv_nsec + static_cast<long>(milliseconds % 1000U) * 1000000L};
   if (until.nsec >= kNanosecondsPerSecond) {
     until.sec += 1;
     until.nsec -= kNanosecondsPerSecond;

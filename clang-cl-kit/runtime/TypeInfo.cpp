@@ -27,5 +27,5 @@ void* __cdecl deleteTypeInfo(type_info* object, unsigned int flags) {
 }
 }  // namespace
 
-extern "C" void* const kestavTypeInfoVtable[1] __asm__("??_7type_info@@6B@") = {
+extern "C" void* const msvc_kit_type_info_vftable[1] __asm__("??_7type_info@@6B@") = {
     reinterpret_cast<void*>(&deleteTypeInfo)};

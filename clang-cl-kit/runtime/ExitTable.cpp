@@ -9,12 +9,12 @@ bool moduleHasOwnExitTable = false;
 }  // namespace
 
 extern "C" {
-int __cdecl kestavUseModuleExitTable(void) {
+int __cdecl msvc_kit_use_module_exit_table(void) {
   moduleHasOwnExitTable = true;
   return _initialize_onexit_table(&moduleExitTable);
 }
 
-int __cdecl kestavRunModuleExitTable(void) { return _execute_onexit_table(&moduleExitTable); }
+int __cdecl msvc_kit_run_module_exit_table(void) { return _execute_onexit_table(&moduleExitTable); }
 
 _onexit_t __cdecl _onexit(_onexit_t function) {
   int const status = moduleHasOwnExitTable ? _register_onexit_function(&moduleExitTable, function)

@@ -36,9 +36,9 @@ extern _PVFV __xc_z[];
 
 // Gives this module an exit table of its own, which atexit then fills:
 // a DLL's statics are destroyed when it is unloaded, not at process exit.
-int __cdecl kestavUseModuleExitTable(void);
+int __cdecl msvc_kit_use_module_exit_table(void);
 // Runs and empties the module's exit table.
-int __cdecl kestavRunModuleExitTable(void);
+int __cdecl msvc_kit_run_module_exit_table(void);
 
 void __cdecl __security_init_cookie(void);
 extern char __type_info_root_node;

@@ -1,5 +1,7 @@
 // A program that needs what the kit brings: the STL's containers and
-// strings, a mutex, threads, and the start-up code that passes arguments.
+// strings, a mutex, threads and their sleeps, and the start-up code that
+// passes arguments.
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
   std::vector<std::thread> counters;
   for (const std::string& word : words) {
     counters.emplace_back([&lock, &total, &word] {
+      // A sleep links and returns, as Visual Studio's does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const std::lock_guard<std::mutex> held(lock);
       total += word.size() * 2;
     });

@@ -1,4 +1,4 @@
-// The runtime's static part that every Windows binary here links in place of
+// The runtime's static part that every program and DLL of the kit links in place of
 // Microsoft's: each test fails, or crashes the program, where a piece of it
 // is wrong.
 #include <gtest/gtest.h>
@@ -97,9 +97,9 @@ TEST(MsvcRuntime, AFailedStartFailsAsMicrosoftsAndUndoesEverythingOnce) {
       {L"FixtureDllMainRefuses.dll", false, 1, 1, 1, 1, 0},
       {L"FixtureAttaches.dll", true, 1, 1, 1, 1, 0},
   };
-  const wchar_t* const kCounts[] = {L"KESTAV_FIXTURE_CONSTRUCTED", L"KESTAV_FIXTURE_DESTROYED",
-                                    L"KESTAV_FIXTURE_ATTACHED", L"KESTAV_FIXTURE_DETACHED",
-                                    L"KESTAV_FIXTURE_UNDONE"};
+  const wchar_t* const kCounts[] = {L"MSVC_KIT_FIXTURE_CONSTRUCTED", L"MSVC_KIT_FIXTURE_DESTROYED",
+                                    L"MSVC_KIT_FIXTURE_ATTACHED", L"MSVC_KIT_FIXTURE_DETACHED",
+                                    L"MSVC_KIT_FIXTURE_UNDONE"};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::wstring(c.dll).size());
     for (const wchar_t* name : kCounts) SetEnvironmentVariableW(name, nullptr);
