@@ -129,8 +129,8 @@ elseif(LAYOUT STREQUAL "spaced-paths")
   get_filename_component(repository "${repository}" DIRECTORY)
   set(copy "${WORK}/My Projects [1]/KestavAutoScreenshot")
   file(MAKE_DIRECTORY "${copy}")
-  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/source"
-            "${repository}/scripts" DESTINATION "${copy}")
+  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/clang-cl-kit"
+            "${repository}/source" "${repository}/scripts" DESTINATION "${copy}")
   set(CHECK "${copy}/scripts/check-platform-sdk.sh")
   set(results "${WORK}/check results [1]")
   file(MAKE_DIRECTORY "${WORK}/tmp sp")
@@ -143,8 +143,8 @@ elseif(LAYOUT STREQUAL "import-not-in-table")
   set(copy "${WORK}/repository")
   file(REMOVE_RECURSE "${copy}")
   file(MAKE_DIRECTORY "${copy}")
-  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/source"
-            "${repository}/scripts" DESTINATION "${copy}")
+  file(COPY "${repository}/CMakeLists.txt" "${repository}/cmake" "${repository}/clang-cl-kit"
+            "${repository}/source" "${repository}/scripts" DESTINATION "${copy}")
   file(READ "${copy}/cmake/game-dll-imports.txt" table)
   string(REPLACE "kernel32.dll CloseHandle\n" "" table "${table}")
   file(WRITE "${copy}/cmake/game-dll-imports.txt" "${table}")
