@@ -1,4 +1,4 @@
-# The clang-cl kit's pin of the compiler, as a function of versions alone,
+# The cross kit's pin of the compiler, as a function of versions alone,
 # so that a test can hand it versions as data: MsvcKit.cmake asks it about
 # the compiler that project() found.
 #

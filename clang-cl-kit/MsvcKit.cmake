@@ -1,4 +1,4 @@
-# The clang-cl kit's part that needs a project: read when project() has
+# The cross kit's part that needs a project: read when project() has
 # enabled its languages (the toolchain file names it as CMAKE_PROJECT_INCLUDE).
 # It brings what Visual Studio would bring to a /MD build: Microsoft's STL
 # (a pinned dependency), import libraries made from Wine's DLLs, and the
@@ -42,7 +42,7 @@ set(compiler_version ${CMAKE_${compiler_language}_COMPILER_VERSION})
 msvc_kit_takes_compiler("${compiler_version}" ${llvm_version} compiler_pinned)
 if(NOT compiler_pinned)
   message(FATAL_ERROR
-    "${compiler} is version ${compiler_version}; the clang-cl kit pins LLVM "
+    "${compiler} is version ${compiler_version}; the cross kit pins LLVM "
     "${llvm_version} (${pins}): install clang-${llvm_version}, lld-${llvm_version} and "
     "llvm-${llvm_version}, and set LLVM_TOOLS_SUFFIX=-${llvm_version} where other versions are "
     "installed too")
@@ -202,7 +202,7 @@ if(status EQUAL 0)
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 endif()
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "The clang-cl kit's runtime did not build in ${runtime_build}:\n${output}")
+  message(FATAL_ERROR "The cross kit's runtime did not build in ${runtime_build}:\n${output}")
 endif()
 set(MSVC_KIT_STARTUP_LIBRARY ${runtime_build}/msvc-kit-startup.lib)
 

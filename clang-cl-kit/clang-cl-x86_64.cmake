@@ -78,7 +78,7 @@ set(CMAKE_SYSTEM_PROCESSOR AMD64)
 # says only "No such file or directory"); cmd, through which wine-run.sh runs
 # what is built, reads a % as the start of a variable.
 if(CMAKE_BINARY_DIR MATCHES "%")
-  message(FATAL_ERROR "The build folder ${CMAKE_BINARY_DIR} has a % in its path, which the clang-cl "
+  message(FATAL_ERROR "The build folder ${CMAKE_BINARY_DIR} has a % in its path, which the cross "
                       "kit cannot build in: LLVM's tools read a % in an output's path as a place for a "
                       "random character, and cmd under Wine as the start of a variable. Choose a build "
                       "folder whose path has no %.")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, in a prefix prepared on first use,
 # without a display (unless asked for one) and without Wine's debug
-# chatter: the clang-cl kit's CMAKE_CROSSCOMPILING_EMULATOR, so
+# chatter: the cross kit's CMAKE_CROSSCOMPILING_EMULATOR, so
 # `wine-run.sh PROGRAM ARGS...`.
 #   WINE_RUN_PREFIX      the prefix (default: /tmp/wine-run-$UID, one for every
 #                        build of this user)

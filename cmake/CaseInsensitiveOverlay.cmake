@@ -37,7 +37,9 @@ function(kestav_case_insensitive_overlay folder output)
     list(APPEND roots "{\"name\": ${parent}, \"type\": \"directory\", \"contents\": [${contents}]}")
   endforeach()
   list(JOIN roots ",\n    " roots)
-  file(WRITE ${output}
+  # Written only when it changes: every compilation that reads it would
+  # run again after each configure.
+  file(WRITE ${output}.new
 "{
   \"version\": 0,
   \"case-sensitive\": \"false\",
@@ -46,4 +48,6 @@ function(kestav_case_insensitive_overlay folder output)
   ]
 }
 ")
+  file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)
+  file(REMOVE ${output}.new)
 endfunction()

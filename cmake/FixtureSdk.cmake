@@ -12,15 +12,27 @@
 get_filename_component(kestav_fixture_headers ${CMAKE_CURRENT_LIST_DIR}/../tests/platform-sdk/include
                        ABSOLUTE)
 function(kestav_fixture_sdk folder definition imgui result)
-  file(REMOVE_RECURSE ${folder})
-  file(COPY ${kestav_fixture_headers} DESTINATION ${folder})
-  file(MAKE_DIRECTORY ${folder}/lib)
-  execute_process(COMMAND ${MSVC_KIT_DLLTOOL} -m i386:x86-64 -d ${definition}
-                          -l ${folder}/lib/pluginsdk.lib
+  # The import library made beside the folder, and put in only when it
+  # changed: what links it would link again after every configure.
+  set(library ${folder}/lib/pluginsdk.lib)
+  get_filename_component(parent ${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  execute_process(COMMAND ${MSVC_KIT_DLLTOOL} -m i386:x86-64 -d ${definition} -l ${folder}-pluginsdk.lib
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${MSVC_KIT_DLLTOOL} could not make the fixture's import library from ${definition}")
   endif()
+  if(EXISTS ${library})
+    file(RENAME ${library} ${folder}-pluginsdk-before.lib)
+  endif()
+  file(REMOVE_RECURSE ${folder})
+  file(COPY ${kestav_fixture_headers} DESTINATION ${folder})
+  file(MAKE_DIRECTORY ${folder}/lib)
+  if(EXISTS ${folder}-pluginsdk-before.lib)
+    file(RENAME ${folder}-pluginsdk-before.lib ${library})
+  endif()
+  file(COPY_FILE ${folder}-pluginsdk.lib ${library} ONLY_IF_DIFFERENT)
+  file(REMOVE ${folder}-pluginsdk.lib)
   kestav_fixture_imgui_zip(${imgui} ${folder}-imgui ${folder}/imgui_bm.zip)
   set(${result} ${folder} PARENT_SCOPE)
 endfunction()

@@ -114,7 +114,7 @@ function(kestav_add_game_module)
   set_target_properties(KestavAutoScreenshot PROPERTIES
     PREFIX "" CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
   if(MSVC_KIT_DIR)
-    # The clang-cl kit on Linux: the SDK's includes read as Windows reads
+    # The cross kit on Linux: the SDK's includes read as Windows reads
     # them, whatever their letter case.
     include(${PROJECT_SOURCE_DIR}/cmake/CaseInsensitiveOverlay.cmake)
     set(overlay ${CMAKE_CURRENT_BINARY_DIR}/platform-sdk-overlay.yaml)

@@ -1,4 +1,4 @@
-# The pins, for the scripts that source this file: the clang-cl kit's, from
+# The pins, for the scripts that source this file: the cross kit's, from
 # clang-cl-kit/pins.txt, and the project's own, from cmake/pins.txt.
 #   pin NAME   prints the value of NAME there; fails when it is not pinned
 #   use_pinned_archive PIN VARIABLE FOLDER

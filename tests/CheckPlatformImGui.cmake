@@ -4,7 +4,7 @@
 # the game build's configure stopping on two of them (upstream's imgui.h, no
 # zip at all); the fixture's zip passes.
 #   -DSOURCE=project folder -DWORK=scratch folder -DFIXTURE_SDK=the fixture SDK
-#   -DPINNED=the pinned upstream ImGui's folder -DTOOLCHAIN=the clang-cl kit's toolchain file
+#   -DPINNED=the pinned upstream ImGui's folder -DTOOLCHAIN=the cross kit's toolchain file
 #   -DSTL=the STL's folder -DLLVM_TOOLS_SUFFIX=suffix of the LLVM tools
 
 cmake_minimum_required(VERSION 3.25)

@@ -1,4 +1,4 @@
-# What the clang-cl kit refuses, and in which words: compilers of another
+# What the cross kit refuses, and in which words: compilers of another
 # LLVM version than the pinned one (versions as data, through the kit's own
 # check), a build folder with a % in its path, a named copy of Microsoft's
 # STL that is none or of another commit, and a program or argument that
