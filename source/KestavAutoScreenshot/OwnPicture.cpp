@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ConsoleValue.h"
@@ -31,10 +32,17 @@ std::wstring pictureStem() {
   return kestav::widen(text);
 }
 
-// The notice's short form; the console has the sentence in full.
-kestav::Notice pictureNotice(bool taken) {
-  if (taken) return {kestav::kToastOk, {"Picture taken by the plug-in", "in its data folder"}};
-  return {kestav::kToastWarning, {"No picture taken by the plug-in:", "see the console (F6)"}};
+// The notice's short form: the picture's name and size, or where to read
+// why there is none; the console has the sentence in full.
+kestav::Notice pictureNotice(const std::string& said) {
+  constexpr std::string_view kTaken = "Picture taken: ";
+  if (said.rfind(kTaken, 0) != 0) {
+    return {kestav::kToastWarning, {"No picture taken by the plug-in:", "see the console (F6)"}};
+  }
+  const std::size_t name = said.find_last_of("\\/");
+  return {kestav::kToastOk,
+          {"Picture taken by the plug-in:",
+           said.substr(name == std::string::npos ? kTaken.size() : name + 1)}};
 }
 
 }  // namespace
@@ -62,7 +70,7 @@ void KestavAutoScreenshot::wantOwnPicture() {
   if (data.empty()) {
     const std::string said =
         "No picture taken: the platform named no data folder to keep pictures in";
-    tell(said, pictureNotice(false));
+    tell(said, pictureNotice(said));
     return;
   }
   kestav::OwnPictureRequest request;
@@ -99,7 +107,7 @@ void KestavAutoScreenshot::takeOwnPictures() {
         std::to_string(kestav::kOwnPictureWaitMillis / 1000) +
         " seconds after the keys (the game may be minimised, or its drawing may not reach the "
         "platform's overlay)";
-    tell(said, pictureNotice(false));
+    tell(said, pictureNotice(said));
   }
   if (std::none_of(picturesAwaited_.begin(), picturesAwaited_.end(),
                    [](const PictureAwaited& picture) { return !picture.frameTaken; })) {
@@ -116,7 +124,7 @@ void KestavAutoScreenshot::ownPictureTaken(kestav::FrameTaken& taken) {
   if (!taken.frame) {
     picturesAwaited_.erase(awaited);
     const std::string said = "No picture taken: " + taken.failure;
-    tell(said, pictureNotice(false));
+    tell(said, pictureNotice(said));
     return;
   }
   awaited->frameTaken = true;
@@ -129,7 +137,7 @@ void KestavAutoScreenshot::ownPictureTaken(kestav::FrameTaken& taken) {
     kestav::WatchAnswer answer;
     answer.watch = job->request.number;
     answer.ownPicture = true;
-    answer.notice = pictureNotice(said.rfind("Picture taken", 0) == 0);
+    answer.notice = pictureNotice(said);
     answer.said = std::move(said);
     worker_->answer(std::move(answer));
   });
